@@ -1,0 +1,24 @@
+#pragma once
+// Finding the game's data directory and opening its four archives.
+#include <cstdio>
+#include <cstddef>
+
+// Sets the current directory and the CD directory (from "path.krm"), both lower-cased.
+void FindDataDirectory(void);
+const char* CurrentDirectory(void);
+const char* CdDirectory(void);
+
+// True if the file below the current directory exists, its size lies within [min, max] and it was
+// read whole into buffer.
+bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSize);
+// Ends the string at its first CR, LF, Ctrl-Z, space or tab.
+void CutAtWhitespace(char* text);
+// "data/NAME" below the current directory, else below the CD directory; fully buffered; or null.
+FILE* OpenArchiveFile(const char* name);
+// Opens maindat.krm, snddat.krm, rezdat.krm and strdat.krm in that order.
+void OpenDataArchives(void);
+[[noreturn]] void MissingDataFile(const char* name);
+
+// The whole start-up sequence: signature 24, the LZSS method, the data directory, the archives,
+// the unit type table and the unit names.
+void StartupGameData(void);

@@ -1,0 +1,10 @@
+#pragma once
+// Guarded heap: every block carries "BLOCK-->" before it and "<--BLOCK" after it, checked on release.
+#include <cstdint>
+
+// n zero bytes inside a guarded block; never null (out of memory is fatal).
+void* GuardedAlloc(uint32_t n);
+// Releases a block from GuardedAlloc; a damaged marker is the fatal error "TBX heap corrupt".
+void GuardedFree(void* p);
+// The caller's byte count of a block, taken from its trailer address.
+uint32_t GuardedSize(const void* p);

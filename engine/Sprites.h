@@ -1,0 +1,26 @@
+#pragma once
+// Unit sprites: run-length coded frames with transparent runs, loaded once at start-up.
+#include <cstdint>
+
+constexpr unsigned kUnitSpriteSlots = 114;
+constexpr uint16_t kMarkerSpriteFile = 1262;
+
+// A frame as a blitter takes it: the record's first four bytes and the address of its data.
+struct SpriteFrame {
+    uint8_t x;
+    uint8_t y;
+    uint8_t width;
+    uint8_t height;
+    const uint8_t* data;
+};
+
+// The first K frames of sprite f in one guarded block, or null when f is 0xFFFF.
+void* LoadSpriteFrames(uint16_t f, unsigned k);
+// Fills the unit sprite table and the marker sprite; adds ReleaseUnitSprites as an exit callback.
+void LoadUnitSprites(void);
+void ReleaseUnitSprites(int32_t arg);
+// Null for a type without a sprite (and for every type above 113).
+const void* UnitSprite(unsigned type);
+const void* MarkerSprite(void);
+// The frame record i of a loaded sprite, its offset turned into an address; the sprite's box size.
+SpriteFrame GetSpriteFrame(const void* sprite, unsigned i, int* boxWidth, int* boxHeight);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The whole test suite: a warnings-as-errors build and its tests, the same under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then every fuzz target for 60 seconds from its generated seeds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+jobs=$(nproc)
+summary=()
+total=0
+
+run_ctest() {
+    local dir=$1 label=$2 log
+    log=$(mktemp)
+    if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" 2>&1 | tee "$log"; exit "${PIPESTATUS[0]}"); then
+        echo "FAILED: tests of $label"
+        exit 1
+    fi
+    local n
+    n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+    rm -f "$log"
+    total=$((total + ${n:-0}))
+    summary+=("$label: ${n:-0} passed")
+}
+
+echo "== build (warnings are errors)"
+cmake -S . -B build -DKROMEDIT_WERROR=ON
+cmake --build build -j"$jobs"
+run_ctest build "plain"
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DKROMEDIT_WERROR=ON -DKROMEDIT_SANITIZE=ON -DKROMEDIT_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_ctest build-asan "sanitized"
+
+echo "== fuzz targets, 60 seconds each"
+cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKROMEDIT_FUZZ=ON -DKROMEDIT_WERROR=ON
+cmake --build build-fuzz -j"$jobs"
+fuzz_seconds=${KROMEDIT_FUZZ_SECONDS:-60}
+pids=()
+names=()
+for target in build-fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    base=${name#fuzz_}
+    corpus=build-fuzz/corpus/$base
+    artifacts=build-fuzz/artifacts/$base/
+    mkdir -p "$corpus" "$artifacts"
+    if [ -x "build-fuzz/seed_$base" ]; then
+        "build-fuzz/seed_$base" "$corpus"
+    fi
+    "$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" \
+        >"build-fuzz/$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+done
+failed=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "${names[$i]}: no crash in ${fuzz_seconds} s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${names[$i]}.log" | grep -o '[0-9]*$') runs)"
+        total=$((total + 1))
+    else
+        echo "FAILED: ${names[$i]}"
+        tail -n 60 "build-fuzz/${names[$i]}.log"
+        failed=$((failed + 1))
+    fi
+done
+summary+=("fuzz: $(( ${#pids[@]} - failed )) passed")
+printf '%s\n' "${summary[@]}"
+echo "tests: $total passed, $failed failed"
+[ "$failed" -eq 0 ]
