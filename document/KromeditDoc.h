@@ -1,0 +1,142 @@
+#pragma once
+// The map document: one per open map. Its fields are public because the renderer, the mini-map
+// and the terrain brush read them directly.
+#include <cstdint>
+#include <memory>
+
+#include "document/TileGroup.h"
+#include "document/UnitList.h"
+#include "platform/DocumentBase.h"
+#include "platform/LogPalette.h"
+#include "view/Palette.h"
+
+class INewMapDialog;
+class IPlayerTypesDialog;
+
+// Largest width or height a map may have; file sizes beyond it are refused.
+constexpr int kMaxMapSize = 1024;
+constexpr int kDefaultMapSize = 128;
+
+// Square matrix bits.
+constexpr uint16_t kSquareOccupancyBits = 0x0B00;
+constexpr uint16_t kSquareGroundUnit = 0x0100;
+constexpr uint16_t kSquareAirUnit = 0x0200;
+constexpr uint16_t kSquareBuilding = 0x0800;
+// What a repaint keeps of a square value before it ORs in the new group's flags.
+constexpr uint16_t kSquareKeptOnRepaint = 0xFF30;
+
+constexpr uint16_t kOilPerLevel = 8191;
+constexpr uint16_t kOilMaximum = 4 * kOilPerLevel;
+
+class CKromeditDoc : public CDocumentBase {
+public:
+    int32_t m_nWidth;
+    int32_t m_nHeight;
+    std::unique_ptr<uint16_t[]> m_pTiles;
+    CUnitList m_units;
+    std::unique_ptr<uint16_t[]> m_pSquares;
+    std::unique_ptr<uint8_t[]> m_pOil;
+    uint8_t m_sides[16];
+    uint8_t* m_pMinitiles;  // guarded block of file number 1004
+    uint8_t* m_pMegatiles;  // guarded block of file number 1003
+    ColorQuad m_colorTable[256];
+    CLogPalette m_palette;
+    TileGroup* m_pTileGroups; // guarded block of file number 1005
+    uint16_t m_nTileGroups;
+    std::unique_ptr<uint16_t[]> m_pUndoTiles;
+    std::unique_ptr<uint8_t[]> m_pCellMarks;
+    int32_t m_bCanUndo;
+
+    // Loads the tables and builds the palette; needs the game data to be started up.
+    CKromeditDoc();
+    ~CKromeditDoc() override;
+
+    // --- Document flows ---------------------------------------------------------------------
+    // Frees the per-cell arrays and the units; size, sides and m_bCanUndo stay.
+    void DeleteContents() override;
+    // Asks the New Map dialog for the size (128 x 128 without one), then NewMap. False on Cancel.
+    bool OnNewDocument() override;
+    // Loads the file; on success notifies all views and maximizes the first view's frame.
+    bool OnOpenDocument(const std::string& path) override;
+    // Clears m_bCanUndo (also when the save then fails) and saves.
+    bool OnSaveDocument(const std::string& path) override;
+    // The map file, both ways. Loading throws CArchiveException for a file it refuses.
+    void Serialize(CByteArchive& ar) override;
+    // Command 32800: the Player Types dialog edits m_sides[0..7]. Nothing without a dialog.
+    void OnPlayerTypes();
+
+    // A fresh light-grass map of width x height (1..kMaxMapSize, else false and nothing
+    // changes): unmodified, no units; notifies all views and maximizes the first view's frame.
+    bool NewMap(int width, int height);
+
+    void SetNewMapDialog(INewMapDialog* dialog) { m_pNewMapDialog = dialog; }
+    void SetPlayerTypesDialog(IPlayerTypesDialog* dialog) { m_pPlayerTypesDialog = dialog; }
+
+    bool HasMap() const { return m_pTiles != nullptr; }
+    bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
+    size_t CellCount() const { return static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight); }
+
+    // The record of a tile code's group; null for a group outside the table.
+    const TileGroup* TileGroupOf(uint16_t code) const;
+    // The cell flags of a tile code's group; 0 outside the table.
+    uint16_t TileFlags(uint16_t code) const;
+
+    // --- Undo -------------------------------------------------------------------------------
+    // Copies the tile matrix into m_pUndoTiles.
+    void SaveUndo();
+    // Copies m_pUndoTiles back; every cell whose code changes gets square (old AND 0xFF30) OR
+    // the flags of its restored group. Clears m_bCanUndo. Units stay as they are; the caller
+    // notifies the views.
+    void RestoreUndo();
+
+    // --- Terrain brush (implemented in TerrainBrush.cpp) --------------------------------------
+    // Chooses a tile code for the pattern under rule 32902 Clean, 32903 Filler or 32904 Random;
+    // returns it, 0 when no group fits. Draws from the process-wide random generator.
+    uint16_t FindTile(const uint8_t pattern[8], int rule) const;
+    // The edge pattern of a code's group; eight zero bytes for a group outside the table.
+    void GetTileEdges(uint16_t code, uint8_t out[8]) const;
+    // Writes the code into cell (x, y), repairs the tiles around it, removes stranded units,
+    // sets m_bCanUndo and the modified flag, notifies all views.
+    void SetTile(int x, int y, uint16_t code);
+    // Re-chooses the tile in *slot (the element of cell (x, y)) to fit its fixed neighbours.
+    void FitTile(uint16_t* slot, int x, int y);
+    // [a - 1][b - 1]: the terrain code next to a on the way from a to b (codes 1..10).
+    static const uint8_t NextCodeTable[10][10];
+    void ClearCellMarks();
+
+    // --- Units and oil (Units.cpp) ----------------------------------------------------------
+    // Inserts in drawing order (key m_y + m_nLayer; newest first among equals) and marks it.
+    // Does not test placement: callers do.
+    void AddUnit(int x, int y, int type, int owner);
+    // Unmarks and destroys the unit, then marks again every other unit overlapping it.
+    void RemoveUnit(int index);
+    void MarkUnit(int index);
+    void UnmarkUnit(int index);
+    bool CanPlaceUnit(int x, int y, int type) const;
+    // The placement test without occupancy.
+    bool CanStayOnTerrain(int x, int y, int type) const;
+    // Index of the first unit in list order on layer `layer` whose footprint holds (x, y); -1.
+    int HitTestUnit(int x, int y, int layer) const;
+    // Number of selected units; *mask (if given) gets bit (owner AND 31) of each.
+    int CountSelected(uint32_t* mask) const;
+    void DeselectAll();
+    void SetOwnerOfSelected(int owner);
+    void DeleteSelected();
+    // Even x and y, x + 1 inside the map, and square bit 0x0040.
+    bool OilAllowed(int x, int y) const;
+    // The 16-bit oil amount at an even cell (bytes x and x + 1); 0 where oil is not allowed.
+    uint16_t OilAmount(int x, int y) const;
+    void IncreaseOil(int x, int y);
+    void DecreaseOil(int x, int y);
+
+private:
+    void AllocateCellArrays();
+    void StoreMap(CByteArchive& ar);
+    void LoadMap(CByteArchive& ar);
+    bool PlacementTest(int x, int y, int type, bool withOccupancy) const;
+    void SetOilAmount(int x, int y, uint16_t amount);
+    void NotifyCell(int x, int y);
+
+    INewMapDialog* m_pNewMapDialog = nullptr;
+    IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
+};
