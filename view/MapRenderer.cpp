@@ -1,0 +1,221 @@
+#include "view/MapRenderer.h"
+
+#include <cstring>
+
+#include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
+#include "view/DocumentTerrain.h"
+#include "view/SurfaceDrawing.h"
+
+namespace {
+
+constexpr int kCell = 32;
+constexpr uint8_t kFrameOfFacing[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+constexpr unsigned kMarkerFrame = 2;
+constexpr int kUnitReach = 3;
+constexpr uint16_t kOilTerrain = 0x0040;
+
+unsigned FrameCount(const void* sprite) {
+    const uint8_t* p = static_cast<const uint8_t*>(sprite);
+    return unsigned(p[0] | p[1] << 8);
+}
+
+bool Drawable(const CKromUnit& unit) {
+    return unit.m_nType < kUnitTypeCount && UnitSprite(unit.m_nType) != nullptr;
+}
+
+} // namespace
+
+CMapRenderer::CMapRenderer() {
+    for (unsigned type = 0; type < kUnitTypeCount; ++type) {
+        const UnitSize footprint = UnitFootprint(type);
+        m_centres[type] = {int16_t(footprint.width * 16), int16_t(footprint.height * 16)};
+    }
+}
+
+void CMapRenderer::DrawMinitile(const TerrainTables& tables, uint16_t reference, uint8_t* dest,
+                                size_t stride) {
+    const uint8_t* source = MinitileOfReference(tables, reference);
+    if (!source) {
+        for (int row = 0; row < 8; ++row)
+            std::memset(dest + size_t(row) * stride, 0, 8);
+        return;
+    }
+    const bool flipRows = (reference & 1) != 0;
+    const bool flipColumns = (reference & 2) != 0;
+    for (int row = 0; row < 8; ++row) {
+        const uint8_t* from = source + (flipRows ? 7 - row : row) * 8;
+        uint8_t* to = dest + size_t(row) * stride;
+        if (!flipColumns) {
+            std::memcpy(to, from, 8);
+        } else {
+            for (int col = 0; col < 8; ++col)
+                to[col] = from[7 - col];
+        }
+    }
+}
+
+void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Surface& surface,
+                            int column, int row) {
+    const int x = column * kCell, y = row * kCell;
+    if (x >= surface.width || y >= surface.height || x + kCell <= 0 || y + kCell <= 0)
+        return;
+    const bool whole =
+        x >= 0 && y >= 0 && x + kCell <= surface.width && y + kCell <= surface.height;
+    // A cell cut by the surface's edge is drawn aside and copied in part.
+    uint8_t aside[kCell * kCell];
+    uint8_t* dest = whole ? surface.bits + size_t(y) * surface.width + size_t(x) : aside;
+    const size_t stride = whole ? surface.width : kCell;
+
+    const uint8_t* megatile = MegatileOfTile(tables, code);
+    for (int k = 0; k < 16; ++k) {
+        uint8_t* to = dest + size_t(k / 4) * 8 * stride + size_t(k % 4) * 8;
+        if (megatile) {
+            DrawMinitile(tables, ReadWord(megatile + k * 2), to, stride);
+        } else {
+            for (int r = 0; r < 8; ++r)
+                std::memset(to + size_t(r) * stride, 0, 8);
+        }
+    }
+    if (whole)
+        return;
+    for (int r = 0; r < kCell; ++r) {
+        const int sy = y + r;
+        if (sy < 0 || sy >= surface.height)
+            continue;
+        for (int c = 0; c < kCell; ++c) {
+            const int sx = x + c;
+            if (sx >= 0 && sx < surface.width)
+                surface.bits[size_t(sy) * surface.width + size_t(sx)] = aside[r * kCell + c];
+        }
+    }
+}
+
+bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned frameIndex,
+                            int originX, int originY, int layer) const {
+    const Surface* surface = CurrentSurface();
+    if (!surface || !sprite || unit.m_nType >= kUnitTypeCount)
+        return false;
+    // A building sprite holds one frame; a facing cannot reach past what was loaded.
+    if (frameIndex >= FrameCount(sprite))
+        frameIndex = 0;
+    int boxWidth = 0, boxHeight = 0;
+    const SpriteFrame frame = GetSpriteFrame(sprite, frameIndex, &boxWidth, &boxHeight);
+    const int w = frame.width, h = frame.height;
+    if (w == 0 || h == 0)
+        return false;
+    const int hw = boxWidth / 2, hh = boxHeight / 2;
+    const UnitCentre centre = m_centres[unit.m_nType];
+    const int cx = (unit.m_x - originX) * kCell + centre.x;
+    const int cy = ((unit.m_y - originY) * 2 - layer) * 16 + centre.y;
+    const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
+    int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
+    int top = cy - hh + frame.y;
+    const int sw = surface->width, sh = surface->height;
+    if (left >= sw || left + w <= 0 || top >= sh || top + h <= 0)
+        return false;
+
+    int width = w, height = h;
+    ClipBox clip{};
+    if (left < 0) {
+        clip.left = int16_t(-left);
+        width = w + left;
+        left = 0;
+    }
+    if (top < 0) {
+        clip.top = int16_t(-top);
+        height = h + top;
+        top = 0;
+    }
+    if (sw - left <= width)
+        width = sw - left;
+    if (sh - top <= height)
+        height = sh - top;
+    clip.width = int16_t(width);
+    clip.height = int16_t(height);
+    clip.right = int16_t(clip.left + width - 1);
+    clip.bottom = int16_t(clip.top + height - 1);
+    if (mirrored)
+        BlitFrameMirrored(left, top, &frame, &clip);
+    else
+        BlitFrame(left, top, &frame, &clip);
+    return true;
+}
+
+void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
+                          const Rect& dirty, bool oilOverlay) const {
+    if (!doc.m_pTiles || !surface.bits)
+        return;
+    const Rect map(0, 0, doc.m_nWidth * kCell, doc.m_nHeight * kCell);
+    const Rect held(originX * kCell, originY * kCell, originX * kCell + surface.width,
+                    originY * kCell + surface.height);
+    const Rect area = dirty.Intersect(map).Intersect(held);
+    if (area.IsEmpty())
+        return;
+    const Rect cells(area.left / kCell, area.top / kCell, (area.right + 31) / kCell,
+                     (area.bottom + 31) / kCell);
+
+    const TerrainTables tables = DocumentTerrain(doc);
+    for (int row = cells.top; row < cells.bottom; ++row)
+        for (int col = cells.left; col < cells.right; ++col)
+            DrawTile(tables, doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth) + size_t(col)],
+                     surface, col - originX, row - originY);
+
+    const Rect reach =
+        cells.Inflated(kUnitReach).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
+    const Surface* previous = CurrentSurface();
+    SetCurrentSurface(&surface);
+    const CUnitList& units = doc.m_units;
+    for (int i = 0; i < units.GetSize(); ++i) {
+        const CKromUnit& unit = *units[i];
+        if (!reach.Contains(unit.m_x, unit.m_y) || !Drawable(unit))
+            continue;
+        const unsigned facing = unit.m_nFacing < 8 ? unit.m_nFacing : 0;
+        if (unit.m_nLayer != 0 && MarkerSprite() && FrameCount(MarkerSprite()) > kMarkerFrame)
+            DrawUnit(unit, MarkerSprite(), kMarkerFrame, originX, originY, 0);
+        SetPlayerColours(unit.m_nPlayer);
+        DrawUnit(unit, UnitSprite(unit.m_nType), kFrameOfFacing[facing], originX, originY,
+                 unit.m_nLayer);
+    }
+    SetCurrentSurface(previous);
+
+    const int shiftX = originX * kCell, shiftY = originY * kCell;
+    const uint8_t white = NearestColour(doc.m_colorTable, 255, 255, 255);
+    for (int i = 0; i < units.GetSize(); ++i) {
+        const CKromUnit& unit = *units[i];
+        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) || !Drawable(unit))
+            continue;
+        const UnitCentre centre = m_centres[unit.m_nType];
+        const UnitSize box = UnitSelectionBox(unit.m_nType);
+        const int left = unit.m_x * kCell + centre.x - box.width / 2 - 1;
+        const int top = unit.m_y * kCell + centre.y - box.height / 2 - 1;
+        FrameRect(surface,
+                  Rect(left, top, left + box.width, top + box.height).Offset(-shiftX, -shiftY),
+                  white);
+    }
+
+    if (!oilOverlay || !doc.m_pSquares || !doc.m_pOil)
+        return;
+    const uint8_t green = NearestColour(doc.m_colorTable, 0, 255, 0);
+    const uint8_t black = NearestColour(doc.m_colorTable, 0, 0, 0);
+    for (int y = reach.top + (reach.top & 1); y < reach.bottom; y += 2) {
+        for (int x = reach.left + (reach.left & 1); x < reach.right; x += 2) {
+            const size_t at = size_t(y) * size_t(doc.m_nWidth) + size_t(x);
+            if (!(doc.m_pSquares[at] & kOilTerrain))
+                continue;
+            const unsigned amount = doc.OilAmount(x, y);
+            if (amount == 0)
+                continue;
+            const int X = x * kCell - shiftX, Y = y * kCell - shiftY;
+            DrawNumber(surface, Rect(X, Y, X + kCell, Y + kCell), amount / kOilPerLevel, green);
+            DrawLine(surface, X + 2, Y + 2, X + 7, Y + 2, black);
+            DrawLine(surface, X + 2, Y + 2, X + 2, Y + 7, black);
+            DrawLine(surface, X + 30, Y + 2, X + 25, Y + 2, black);
+            DrawLine(surface, X + 30, Y + 2, X + 30, Y + 7, black);
+            DrawLine(surface, X + 2, Y + 30, X + 7, Y + 30, black);
+            DrawLine(surface, X + 2, Y + 30, X + 2, Y + 25, black);
+            DrawLine(surface, X + 30, Y + 30, X + 25, Y + 30, black);
+            DrawLine(surface, X + 30, Y + 30, X + 30, Y + 25, black);
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Draws cells, units, selection frames and the oil overlay of a document into an 8-bit surface.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Blitters.h"
+#include "engine/UnitTypes.h"
+#include "platform/Rect.h"
+#include "view/TerrainLookup.h"
+
+class CKromeditDoc;
+class CKromUnit;
+
+// Where a unit's footprint centre lies from its top-left corner, in pixels.
+struct UnitCentre {
+    int16_t x;
+    int16_t y;
+};
+
+class CMapRenderer {
+public:
+    // Takes the unit centre offsets from the unit type table, which must be loaded.
+    CMapRenderer();
+
+    // Renders the cells that dirty (map pixels) touches into surface, whose pixel (0, 0) shows
+    // the top-left corner of cell (originX, originY): their tiles, the units whose top-left cell
+    // lies within 3 cells of them, the selection frames and, when oilOverlay is set, the oil
+    // amounts. The blitters' current surface is put back as it was.
+    void Render(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
+                const Rect& dirty, bool oilOverlay) const;
+
+    // One 8 x 8 minitile, flipped as the reference's low two bits say; colour 0 when the
+    // reference lies past the minitile table.
+    static void DrawMinitile(const TerrainTables& tables, uint16_t reference, uint8_t* dest,
+                             size_t stride);
+    // One cell's megatile at surface column and row (in cells), clipped to the surface; colour 0
+    // for a code whose group or megatile lies past its table.
+    static void DrawTile(const TerrainTables& tables, uint16_t code, const Surface& surface,
+                         int column, int row);
+    // Places, clips and blits one frame of a unit into the blitters' current surface; the facing
+    // chooses the mirroring. False when nothing of it lies on the surface.
+    bool DrawUnit(const CKromUnit& unit, const void* sprite, unsigned frame, int originX,
+                  int originY, int layer) const;
+
+    UnitCentre CentreOf(unsigned type) const { return m_centres[type]; }
+
+private:
+    UnitCentre m_centres[kUnitTypeCount];
+};

@@ -1,0 +1,43 @@
+#pragma once
+// From a tile code to its megatile and minitile pixels, with every table index checked: a damaged
+// map file can hold codes that point past the tables, and those cells draw colour 0 instead.
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t kTileGroupBytes = 42;
+constexpr size_t kMegatileBytes = 32;
+constexpr size_t kMinitileBytes = 64;
+
+// The three terrain tables of a document and how many records each really holds.
+struct TerrainTables {
+    const uint8_t* tileGroups = nullptr;
+    uint32_t tileGroupCount = 0;
+    const uint8_t* megatiles = nullptr;
+    uint32_t megatileCount = 0;
+    const uint8_t* minitiles = nullptr;
+    uint32_t minitileCount = 0;
+};
+
+inline uint16_t ReadWord(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// The megatile record (16 minitile references) that a tile code shows, or null.
+inline const uint8_t* MegatileOfTile(const TerrainTables& t, uint16_t code) {
+    const uint32_t group = code >> 4;
+    if (group >= t.tileGroupCount)
+        return nullptr;
+    const uint32_t megatile =
+        ReadWord(t.tileGroups + group * kTileGroupBytes + (code & 15) * 2) & 0x7FF;
+    if (megatile >= t.megatileCount)
+        return nullptr;
+    return t.megatiles + megatile * kMegatileBytes;
+}
+
+// The 64 stored pixels of the minitile a reference names (its flip bits ignored), or null.
+inline const uint8_t* MinitileOfReference(const TerrainTables& t, uint16_t reference) {
+    const uint32_t minitile = reference >> 2;
+    if (minitile >= t.minitileCount)
+        return nullptr;
+    return t.minitiles + minitile * kMinitileBytes;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the editing tools do, without a window: the terrain a tool paints, where the pointer's
+// cell lies for each tool, acting with a tool at a cell, and the Grab click.
+#include <cstdint>
+
+class CKromeditDoc;
+
+// Mouse flags of a press, as the view keeps them for the whole stroke.
+constexpr unsigned kMouseLeftButton = 0x0001;
+constexpr unsigned kMouseShift = 0x0004;
+constexpr unsigned kMouseControl = 0x0008;
+
+enum class PositionRule { Cell, Even, Odd };
+
+// The snapped top-left of the cursor in map pixels and the cell it names.
+struct ToolPosition {
+    int32_t x;
+    int32_t y;
+    int32_t cellX;
+    int32_t cellY;
+};
+
+// Even for sea and air units and the Oil tool, odd for the Oil Rigs, the cell itself otherwise.
+PositionRule PositionRuleOf(unsigned tool);
+// (mapX, mapY) is the pointer in map pixels, both non-negative; the map size is in cells.
+ToolPosition ApplyPositionRule(PositionRule rule, int mapX, int mapY, int mapWidth, int mapHeight);
+
+struct TerrainPaint {
+    uint8_t code;  // terrain code 1..8
+    unsigned rule; // variant rule 32902..32904
+};
+
+// The terrain code and variant rule of a terrain tool under the frame's shade and pattern;
+// false for every tool that paints no terrain.
+bool TerrainOfTool(unsigned tool, unsigned shade, unsigned pattern, TerrainPaint& paint);
+
+// The editing state that a tool reads at the moment it acts.
+struct ToolState {
+    unsigned tool;
+    unsigned shade;
+    unsigned pattern;
+    unsigned owner; // owner command 33200..33207
+};
+
+// Acts with the tool at the cell: paints, places a unit (when its type has graphics and may
+// stand there) or raises the oil (lowers it with Ctrl among the flags). True when the tool has
+// acted, which a refused placement has not.
+bool ActWithTool(CKromeditDoc& doc, const ToolState& state, int cellX, int cellY,
+                 unsigned mouseFlags);
+
+// The Grab click at a cell: the air unit there, else the ground unit, else one of layer -1.
+// Shift flips that unit's selection; without Shift it becomes the only selected unit. Where no
+// unit is, the selection is cleared.
+void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift);
+
+// The oil amounts are shown while View Oil is on or the Oil tool is current.
+bool ShowsOilOverlay(unsigned tool, bool oilView);
