@@ -1,0 +1,377 @@
+// The terrain brush: the tile chooser and the walk that repairs the transitions around a painted
+// cell.
+#include <cstring>
+
+#include "document/CellQueue.h"
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+#include "engine/Random.h"
+
+namespace {
+
+// Group numbers live in twelve bits of a tile code; groups past that cannot be named.
+constexpr unsigned kMaxNamedGroups = 0x1000;
+constexpr unsigned kFirstBlock = 16;
+constexpr unsigned kBlockSize = 16;
+constexpr uint8_t kLightGrass = 6;
+constexpr uint8_t kHumanWall = 9;
+
+// One walk runs at a time (the brush runs on the user-interface thread and does not recurse),
+// so every document shares the pool and it only grows to the largest walk seen.
+CCellQueue s_walkQueue;
+
+// The variant range of a rule; false when the group offers none.
+bool VariantRange(const uint16_t w[16], int rule, int& lo, int& hi) {
+    int firstZero = 16;
+    for (int v = 0; v < 16; ++v) {
+        if (w[v] == 0) {
+            firstZero = v;
+            break;
+        }
+    }
+    lo = 0;
+    if (rule == static_cast<int>(ID_PATTERN_FILLER)) {
+        const int u = firstZero < 16 ? firstZero + 1 : 16;
+        int t = u;
+        while (t < 16 && w[t] != 0)
+            ++t;
+        if (t > u) {
+            lo = u;
+            hi = t - 1;
+        } else {
+            hi = u - 2;
+        }
+    } else if (rule == static_cast<int>(ID_PATTERN_RANDOM)) {
+        hi = 15;
+        while (hi >= 0 && w[hi] == 0)
+            --hi;
+    } else {
+        hi = firstZero - 1;
+    }
+    return hi >= lo;
+}
+
+bool IsTerrainCode(uint8_t c) {
+    return c >= 1 && c <= 10;
+}
+
+// The code for a free corner c one step toward the fixed edge (a, b). Codes the table does not
+// know leave the corner as it is.
+uint8_t StepToward(uint8_t a, uint8_t b, uint8_t c) {
+    if (!IsTerrainCode(a) || !IsTerrainCode(b) || !IsTerrainCode(c))
+        return c;
+    if (a == b)
+        return CKromeditDoc::NextCodeTable[a - 1][c - 1];
+    const uint8_t c1 = CKromeditDoc::NextCodeTable[a - 1][c - 1];
+    if (c1 == a || c1 == b)
+        return c1;
+    const uint8_t c2 = CKromeditDoc::NextCodeTable[b - 1][c - 1];
+    if (c2 == a || c2 == b)
+        return c2;
+    return c;
+}
+
+} // namespace
+
+// Row a, column b: the first step on the path from a to b in the tree of links
+// 1-2, 2-4, 4-3, 4-6, 6-5, 6-7, 4-8, 6-9, 6-10.
+// clang-format off
+const uint8_t CKromeditDoc::NextCodeTable[10][10] = {
+    {1, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+    {1, 2, 4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 3, 4, 4, 4, 4, 4, 4, 4},
+    {2, 2, 3, 4, 6, 6, 6, 8, 6, 6},
+    {6, 6, 6, 6, 5, 6, 6, 6, 6, 6},
+    {4, 4, 4, 4, 5, 6, 7, 4, 9, 10},
+    {6, 6, 6, 6, 6, 6, 7, 6, 6, 6},
+    {4, 4, 4, 4, 4, 4, 4, 8, 4, 4},
+    {6, 6, 6, 6, 6, 6, 6, 6, 9, 6},
+    {6, 6, 6, 6, 6, 6, 6, 6, 6, 10},
+};
+// clang-format on
+
+uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
+    const TileGroup* g = m_pTileGroups;
+    const unsigned n = m_nTileGroups < kMaxNamedGroups ? m_nTileGroups : kMaxNamedGroups;
+    if (g == nullptr)
+        return 0;
+
+    const bool uniformEdges = p[0] == p[1] && p[4] == p[5] && p[2] == p[3] && p[6] == p[7];
+    const bool agreeingCorners = p[0] == p[2] && p[1] == p[6] && p[7] == p[5];
+    const int mode = 2 * uniformEdges + agreeingCorners;
+
+    unsigned found = n;
+    if (mode == 3) {
+        for (unsigned i = 0; i < n; ++i) {
+            if (g[i].edges[0] == p[0]) {
+                found = i;
+                break;
+            }
+        }
+    } else if (mode == 1) {
+        // Edges without corners in common are never uniform here, so one of them differs.
+        static constexpr int kEdgeOrder[4][2] = {{0, 1}, {4, 5}, {2, 3}, {6, 7}};
+        uint8_t a = 0, b = 0;
+        for (const auto& e : kEdgeOrder) {
+            if (p[e[0]] != p[e[1]]) {
+                a = p[e[0]];
+                b = p[e[1]];
+                break;
+            }
+        }
+        unsigned s = kFirstBlock;
+        while (s < n && !((g[s].edges[0] == a && g[s].edges[1] == b) ||
+                          (g[s].edges[0] == b && g[s].edges[1] == a)))
+            s += kBlockSize;
+        for (unsigned i = s; i < n; ++i) {
+            if (std::memcmp(g[i].edges, p, 8) == 0) {
+                found = i;
+                break;
+            }
+        }
+    } else if (mode == 2) {
+        unsigned s = kFirstBlock;
+        while (s < n && g[s].edges[0] != g[s].edges[1])
+            s += kBlockSize;
+        for (unsigned i = s; i < n; ++i) {
+            const uint8_t* e = g[i].edges;
+            if (e[0] == p[0] && e[2] == p[2] && e[4] == p[4] && e[6] == p[6]) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found == 0 || found >= n)
+        return 0;
+
+    const uint16_t* w = g[found].megatiles;
+    int lo = 0, hi = 0;
+    if (!VariantRange(w, rule, lo, hi))
+        return 0;
+    int v;
+    do {
+        v = lo + NextRandom() % (hi - lo + 1);
+    } while (w[v] == 0);
+    return static_cast<uint16_t>((found << 4) | static_cast<unsigned>(v));
+}
+
+void CKromeditDoc::GetTileEdges(uint16_t code, uint8_t out[8]) const {
+    const TileGroup* group = TileGroupOf(code);
+    if (group != nullptr)
+        std::memcpy(out, group->edges, 8);
+    else
+        std::memset(out, 0, 8);
+}
+
+void CKromeditDoc::ClearCellMarks() {
+    if (m_pCellMarks)
+        std::memset(m_pCellMarks.get(), 0, CellCount());
+}
+
+void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
+    const int w = m_nWidth;
+    const uint8_t* marks = m_pCellMarks.get();
+    const bool fixedL = x > 0 && marks[y * w + x - 1] == 1;
+    const bool fixedU = y > 0 && marks[(y - 1) * w + x] == 1;
+    const bool fixedR = x + 1 < w && marks[y * w + x + 1] == 1;
+    const bool fixedD = y + 1 < m_nHeight && marks[(y + 1) * w + x] == 1;
+
+    uint8_t t[8];
+    GetTileEdges(*slot, t);
+    uint8_t nl[8], nu[8], nr[8], nd[8];
+    if (fixedL) {
+        GetTileEdges(slot[-1], nl);
+        t[0] = nl[4];
+        t[1] = nl[5];
+    }
+    if (fixedU) {
+        GetTileEdges(slot[-w], nu);
+        t[2] = nu[6];
+        t[3] = nu[7];
+    }
+    if (fixedR) {
+        GetTileEdges(slot[1], nr);
+        t[4] = nr[0];
+        t[5] = nr[1];
+    }
+    if (fixedD) {
+        GetTileEdges(slot[w], nd);
+        t[6] = nd[2];
+        t[7] = nd[3];
+    }
+    const bool wall = (fixedL && nl[4] == kHumanWall) || (fixedU && nu[6] == kHumanWall) ||
+                      (fixedR && nr[0] == kHumanWall) || (fixedD && nd[3] == kHumanWall);
+
+    const auto search = [&]() {
+        *slot = FindTile(t, static_cast<int>(ID_PATTERN_CLEAN));
+        if (*slot == 0)
+            return false;
+        uint16_t& square = m_pSquares[static_cast<size_t>(y) * w + x];
+        square = static_cast<uint16_t>((square & kSquareKeptOnRepaint) | TileFlags(*slot));
+        return true;
+    };
+
+    if (search())
+        return;
+
+    // Complete the free edges' corners from the fixed ones (or make them grass beside a wall).
+    if (wall) {
+        const auto grass = [&](int i, int j) {
+            if (!(t[i] == kHumanWall && t[j] == kHumanWall))
+                t[i] = t[j] = kLightGrass;
+        };
+        if (!fixedL)
+            grass(0, 1);
+        if (!fixedU)
+            grass(2, 3);
+        if (!fixedR)
+            grass(4, 5);
+        if (!fixedD && t[6] != kHumanWall)
+            t[6] = t[7] = kLightGrass;
+    } else {
+        if (!fixedL) {
+            if (fixedU)
+                t[0] = t[2];
+            else if (fixedD)
+                t[1] = t[6];
+        }
+        if (!fixedU) {
+            if (fixedL)
+                t[2] = t[0];
+            else if (fixedR)
+                t[3] = t[4];
+        }
+        if (!fixedR) {
+            if (fixedU)
+                t[4] = t[3];
+            else if (fixedD)
+                t[5] = t[7];
+        }
+        if (!fixedD) {
+            if (fixedL)
+                t[6] = t[1];
+            else if (fixedR)
+                t[7] = t[5];
+        }
+    }
+    if (search())
+        return;
+
+    // Step the free corners one terrain toward the fixed edges.
+    if (!fixedL) {
+        if (fixedU)
+            t[1] = StepToward(t[2], t[3], t[1]);
+        else if (fixedD)
+            t[0] = StepToward(t[6], t[7], t[0]);
+    }
+    if (!fixedU) {
+        if (fixedL)
+            t[3] = StepToward(t[0], t[1], t[3]);
+        else if (fixedR)
+            t[2] = StepToward(t[4], t[5], t[2]);
+    }
+    if (!fixedR) {
+        if (fixedU)
+            t[5] = StepToward(t[2], t[3], t[5]);
+        else if (fixedD)
+            t[4] = StepToward(t[6], t[7], t[4]);
+    }
+    if (!fixedD) {
+        if (fixedL)
+            t[7] = StepToward(t[0], t[1], t[7]);
+        else if (fixedR)
+            t[6] = StepToward(t[4], t[5], t[6]);
+    }
+    if (search())
+        return;
+
+    // Last try: rebuild each edge opposite a fixed one from the corners beside it.
+    if (fixedR) {
+        t[0] = t[2];
+        t[1] = t[6];
+    }
+    if (fixedD) {
+        t[2] = t[0];
+        t[3] = t[4];
+    }
+    if (fixedL) {
+        t[4] = t[3];
+        t[5] = t[7];
+    }
+    if (fixedU) {
+        t[6] = t[1];
+        t[7] = t[5];
+    }
+    search();
+}
+
+void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
+    if (!HasMap() || !IsInside(x, y))
+        return;
+    const int w = m_nWidth;
+    uint16_t* tiles = m_pTiles.get();
+    uint8_t* marks = m_pCellMarks.get();
+
+    ClearCellMarks();
+    const size_t at = static_cast<size_t>(y) * w + x;
+    tiles[at] = code;
+    // A cell left without a tile keeps its terrain bits, as a failed re-choice does.
+    if (code != 0 && TileGroupOf(code) != nullptr)
+        m_pSquares[at] =
+            static_cast<uint16_t>((m_pSquares[at] & kSquareKeptOnRepaint) | TileFlags(code));
+    marks[at] = 1;
+    Rect changed(x, y, x + 1, y + 1);
+
+    s_walkQueue.Push(x, y);
+    while (!s_walkQueue.IsEmpty()) {
+        int32_t cx, cy;
+        s_walkQueue.Pop(cx, cy);
+        uint8_t p[8];
+        GetTileEdges(tiles[static_cast<size_t>(cy) * w + cx], p);
+
+        // Left, up, right, down; each with the bytes of its edge that touch ours.
+        static constexpr struct {
+            int dx, dy;
+            int own0, own1;
+            int their0, their1;
+        } kSides[4] = {
+            {-1, 0, 0, 1, 4, 5}, {0, -1, 2, 3, 6, 7}, {1, 0, 4, 5, 0, 1}, {0, 1, 6, 7, 2, 3}};
+        for (const auto& side : kSides) {
+            const int mx = cx + side.dx;
+            const int my = cy + side.dy;
+            if (!IsInside(mx, my))
+                continue;
+            const size_t m = static_cast<size_t>(my) * w + mx;
+            if (marks[m] != 0)
+                continue;
+            uint8_t q[8];
+            GetTileEdges(tiles[m], q);
+            if (q[side.their0] == p[side.own0] && q[side.their1] == p[side.own1])
+                continue;
+            FitTile(&tiles[m], mx, my);
+            changed = changed.Union(Rect(mx, my, mx + 1, my + 1));
+            if (tiles[m] != 0)
+                s_walkQueue.Push(mx, my);
+            marks[m] = 1;
+        }
+    }
+
+    bool removed = false;
+    for (int i = 0; i < m_units.GetSize();) {
+        const CKromUnit* unit = m_units[i];
+        const UnitSize size = UnitCellFootprint(unit->m_nType);
+        const Rect area(unit->m_x, unit->m_y, unit->m_x + size.width, unit->m_y + size.height);
+        if (!area.Intersect(changed).IsEmpty() &&
+            !CanStayOnTerrain(unit->m_x, unit->m_y, unit->m_nType)) {
+            RemoveUnit(i);
+            removed = true;
+        } else {
+            ++i;
+        }
+    }
+
+    m_bCanUndo = 1;
+    SetModifiedFlag();
+    const Rect hint = changed.Inflated(removed ? 3 : 1);
+    UpdateAllViews(nullptr, 0, &hint);
+}
