@@ -59,14 +59,17 @@ bool TerrainOfTool(unsigned tool, unsigned shade, unsigned pattern, TerrainPaint
     }
 }
 
+void PaintCell(CKromeditDoc& doc, int cellX, int cellY, uint8_t code, unsigned rule) {
+    uint8_t pattern[8];
+    std::fill(pattern, pattern + 8, code);
+    doc.SetTile(cellX, cellY, doc.FindTile(pattern, int(rule)));
+}
+
 bool ActWithTool(CKromeditDoc& doc, const ToolState& state, int cellX, int cellY,
                  unsigned mouseFlags) {
     TerrainPaint paint;
     if (TerrainOfTool(state.tool, state.shade, state.pattern, paint)) {
-        uint8_t pattern[8];
-        std::fill(pattern, pattern + 8, paint.code);
-        const uint16_t code = doc.FindTile(pattern, int(paint.rule));
-        doc.SetTile(cellX, cellY, code);
+        PaintCell(doc, cellX, cellY, paint.code, paint.rule);
         return true;
     }
     if (state.tool >= ID_UNIT_FIRST && state.tool <= ID_UNIT_LAST) {

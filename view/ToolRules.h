@@ -34,6 +34,10 @@ struct TerrainPaint {
 // false for every tool that paints no terrain.
 bool TerrainOfTool(unsigned tool, unsigned shade, unsigned pattern, TerrainPaint& paint);
 
+// Paints one cell as a terrain tool does: the tile chosen for eight corners of the code, then
+// SetTile, which repairs the cells around it.
+void PaintCell(CKromeditDoc& doc, int cellX, int cellY, uint8_t code, unsigned rule);
+
 // The editing state that a tool reads at the moment it acts.
 struct ToolState {
     unsigned tool;
