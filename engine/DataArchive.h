@@ -30,9 +30,12 @@ uint32_t DataEntrySize(uint16_t fileNumber);
 // Reads n unpacked bytes of the current entry (0 = all that remain) into block, or into a new
 // guarded block when block is null. Reading past the entry's size is "data file error".
 void* ReadDataEntry(void* block, uint32_t n);
+// Passes over n unpacked bytes of the current entry; past the entry's size is "data file error".
+void SkipDataEntry(uint32_t n);
 // The whole entry: DataEntrySize, then ReadDataEntry(block, 0).
 void* LoadDataEntry(uint16_t fileNumber, void* block);
 
-// Shared with the unpack methods: the stream of the current entry and the bytes it has left.
+// Shared with the unpack methods: the stream of the current entry and the bytes it has left
+// (already reduced by the read or skip that a method is serving).
 FILE* CurrentDataStream(void);
 uint32_t RemainingEntrySize(void);

@@ -8,3 +8,6 @@ typedef void (*ExitCallback)(int32_t arg);
 uint16_t AddExitCallback(ExitCallback f);
 // Runs the callbacks from slot 15 down to slot 0, each at most once, then drops the table.
 void RunExitCallbacks(int32_t arg);
+
+// For tests and the fuzz harness only: drops the table unrun and restores the run cursor.
+void ResetExitCallbacksForTests(void);

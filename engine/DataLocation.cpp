@@ -1,0 +1,142 @@
+// Where the game's data lies: "data/" below the working directory, else below the directory that
+// "path.krm" names (the game CD). Both are lower-cased; the file layer finds them in any case.
+#include "engine/DataLocation.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/DataArchive.h"
+#include "engine/FatalError.h"
+#include "engine/FileLayer.h"
+#include "engine/Lzss.h"
+#include "engine/UnitTypes.h"
+
+namespace {
+
+constexpr size_t kDirectorySize = 260;
+constexpr size_t kPathFileMax = 230;
+constexpr size_t kArchiveStreamBuffer = 16384;
+constexpr size_t kPathSize = 2 * kDirectorySize + 64;
+
+const char* const kPathFile = "path.krm";
+const char* const kDataFolder = "data";
+const char* const kArchiveNames[] = {"maindat.krm", "snddat.krm", "rezdat.krm", "strdat.krm"};
+
+char s_currentDirectory[kDirectorySize];
+char s_cdDirectory[kDirectorySize];
+
+void JoinPath(char* out, size_t outSize, const char* directory, const char* name)
+{
+    size_t len = std::strlen(directory);
+    bool separator = len != 0 && directory[len - 1] != '\\' && directory[len - 1] != '/';
+    size_t nameLen = std::strlen(name);
+    // Both parts are bounded by their own buffers, so this never cuts in practice.
+    if (len + 1 + nameLen >= outSize) {
+        out[0] = 0;
+        return;
+    }
+    std::memcpy(out, directory, len);
+    if (separator)
+        out[len++] = '/';
+    std::memcpy(out + len, name, nameLen + 1);
+}
+
+void LowerCase(char* text)
+{
+    for (; *text; ++text)
+        if (*text >= 'A' && *text <= 'Z')
+            *text = char(*text - 'A' + 'a');
+}
+
+} // namespace
+
+void FindDataDirectory(void)
+{
+    // A working directory too long for its buffer (or gone) falls back to ".", which still
+    // names the same place for every relative open.
+    if (!getcwd(s_currentDirectory, kDirectorySize))
+        std::strcpy(s_currentDirectory, ".");
+    std::memset(s_cdDirectory, 0, kDirectorySize);
+    if (ReadSmallFile(kPathFile, s_cdDirectory, 0, kPathFileMax))
+        CutAtWhitespace(s_cdDirectory);
+    else
+        std::strcpy(s_cdDirectory, s_currentDirectory);
+    LowerCase(s_currentDirectory);
+    LowerCase(s_cdDirectory);
+}
+
+const char* CurrentDirectory(void) { return s_currentDirectory; }
+const char* CdDirectory(void) { return s_cdDirectory; }
+
+bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSize)
+{
+    char path[kPathSize];
+    JoinPath(path, sizeof path, s_currentDirectory, name);
+    FILE* f = FileOpen(path, "rb");
+    if (!f)
+        return false;
+    FileSeek(f, 0, SEEK_END);
+    long size = FileTell(f);
+    FileSeek(f, 0, SEEK_SET);
+    bool ok = size >= 0 && size_t(size) >= minSize && size_t(size) <= maxSize &&
+              FileRead(buffer, 1, size_t(size), f) == size_t(size);
+    FileClose(f);
+    return ok;
+}
+
+void CutAtWhitespace(char* text)
+{
+    for (; *text; ++text) {
+        if (*text == '\r' || *text == '\n' || *text == 26 || *text == ' ' || *text == '\t') {
+            *text = 0;
+            return;
+        }
+    }
+}
+
+FILE* OpenArchiveFile(const char* name)
+{
+    char relative[kPathSize];
+    char path[kPathSize];
+    JoinPath(relative, sizeof relative, kDataFolder, name);
+    JoinPath(path, sizeof path, s_currentDirectory, relative);
+    FILE* f = FileOpen(path, "rb");
+    if (!f) {
+        JoinPath(path, sizeof path, s_cdDirectory, relative);
+        f = FileOpen(path, "rb");
+    }
+    if (f)
+        std::setvbuf(f, nullptr, _IOFBF, kArchiveStreamBuffer);
+    return f;
+}
+
+void OpenDataArchives(void)
+{
+    for (const char* name : kArchiveNames) {
+        FILE* f = OpenArchiveFile(name);
+        if (!f)
+            MissingDataFile(name);
+        OpenDataArchive(f);
+    }
+}
+
+void MissingDataFile(const char* name)
+{
+    const char* second =
+        std::strcmp(s_cdDirectory, s_currentDirectory) == 0 ? "" : s_cdDirectory;
+    FatalError("Unable to find KROMHOLD data file '%s/%s'\nin any of the following "
+               "directories:\n\t%s\n\t%s\n\nThe file '%s' contains the path to your CD-ROM drive "
+               "and may\nneed to be modified if your CD-ROM drive has been reconfigured.\n",
+               kDataFolder, name, s_currentDirectory, second, kPathFile);
+}
+
+void StartupGameData(void)
+{
+    SetExpectedSignature(24);
+    RegisterUnpackMethod(&g_lzssMethod);
+    FindDataDirectory();
+    OpenDataArchives();
+    LoadUnitTypeTable();
+    LoadUnitNames();
+}

@@ -1,0 +1,132 @@
+// The file layer over the C streams. File names of the game's data come lower-cased, so a name
+// that does not exist as given is looked up again ignoring ASCII letter case.
+#include "engine/FileLayer.h"
+
+#include <dirent.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <string>
+
+#include "engine/FatalError.h"
+
+namespace {
+
+void DefaultDiskErrorReporter(void)
+{
+    std::fputs("A disk error has occurred.\n", stderr);
+    FatalError("A disk error has occurred.");
+}
+
+DiskErrorReporter s_diskErrorReporter = DefaultDiskErrorReporter;
+
+// The entry of dir whose name equals name ignoring case (an exact match wins), or false.
+bool FindInDirectory(const std::string& dir, const std::string& name, std::string* found)
+{
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    bool any = false;
+    while (dirent* e = readdir(d)) {
+        if (name == e->d_name) {
+            *found = e->d_name;
+            any = true;
+            break;
+        }
+        if (!any && strcasecmp(name.c_str(), e->d_name) == 0) {
+            *found = e->d_name;
+            any = true;
+        }
+    }
+    closedir(d);
+    return any;
+}
+
+// Resolves each component of path in turn; the last one may be missing (a file to create).
+bool ResolveIgnoringCase(const char* path, std::string* resolved)
+{
+    std::string in(path);
+    std::string out;
+    size_t start = 0;
+    if (!in.empty() && in[0] == '/') {
+        out = "/";
+        start = 1;
+    }
+    while (start <= in.size()) {
+        size_t end = in.find('/', start);
+        bool last = end == std::string::npos;
+        if (last)
+            end = in.size();
+        std::string part = in.substr(start, end - start);
+        if (!part.empty()) {
+            std::string match;
+            if (part == "." || part == "..")
+                match = part;
+            else if (!FindInDirectory(out, part, &match)) {
+                if (!last)
+                    return false;
+                match = part;
+            }
+            if (!out.empty() && out.back() != '/')
+                out += '/';
+            out += match;
+        }
+        if (last)
+            break;
+        start = end + 1;
+    }
+    *resolved = out;
+    return !out.empty();
+}
+
+} // namespace
+
+FILE* FileOpen(const char* name, const char* mode)
+{
+    FILE* f = std::fopen(name, mode);
+    if (f || errno != ENOENT)
+        return f;
+    std::string resolved;
+    if (!ResolveIgnoringCase(name, &resolved) || resolved == name)
+        return nullptr;
+    return std::fopen(resolved.c_str(), mode);
+}
+
+void FileClose(FILE* stream)
+{
+    if (stream)
+        std::fclose(stream);
+}
+
+long FileTell(FILE* stream)
+{
+    long position;
+    while ((position = std::ftell(stream)) == -1)
+        ReportDiskError();
+    return position;
+}
+
+void FileSeek(FILE* stream, long offset, int origin)
+{
+    errno = 0;
+    if (std::fseek(stream, offset, origin) != 0)
+        FatalError("file seek error (%d)\n", errno);
+}
+
+size_t FileRead(void* block, size_t size, size_t count, FILE* stream)
+{
+    return std::fread(block, size, count, stream);
+}
+
+int FileGetc(FILE* stream)
+{
+    int c = std::getc(stream);
+    return c == EOF ? -1 : c;
+}
+
+void ReportDiskError(void) { s_diskErrorReporter(); }
+
+void SetDiskErrorReporter(DiskErrorReporter reporter)
+{
+    s_diskErrorReporter = reporter ? reporter : DefaultDiskErrorReporter;
+}
