@@ -1,0 +1,555 @@
+#include "tools/demodata/TerrainPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/demodata/TerrainNoise.h"
+#include "tools/demodata/TerrainPalette.h"
+
+namespace demodata::terrain {
+
+namespace {
+
+// Seeds of the edge noise: the same in every tile, so that shapes meet across shared edges.
+constexpr uint32_t kBorderSeed = 0xB0DE7u;
+constexpr uint32_t kTextureSeed = 0x7E87u;
+constexpr uint32_t kDetailSeed = 0xDE7A1u;
+constexpr uint32_t kGlintSeed = 0x611A7u;
+constexpr uint32_t kCrownSeed = 0xC20C7u;
+constexpr uint32_t kRockSeed = 0x20C4u;
+
+enum Code : uint8_t {
+    kDeepWater = 1,
+    kShallowWater = 2,
+    kDarkDirtCode = 3,
+    kLightDirtCode = 4,
+    kDarkGrassCode = 5,
+    kLightGrassCode = 6,
+    kTreeCode = 7,
+    kRockCode = 8,
+    kHumanWall = 9,
+    kOrcWall = 10,
+};
+
+bool IsWater(int code) {
+    return code == kDeepWater || code == kShallowWater;
+}
+
+uint8_t Shade(Ramp ramp, double t) {
+    int i = static_cast<int>(std::floor(t * ramp.count));
+    i = std::clamp(i, 0, ramp.count - 1);
+    return static_cast<uint8_t>(ramp.first + i);
+}
+
+class Painter {
+public:
+    explicit Painter(const TileSpec& spec) : m_spec(spec) {}
+
+    TilePixels Paint() {
+        switch (m_spec.kind) {
+        case TileSpec::Kind::Solid:
+            PaintSolid();
+            break;
+        case TileSpec::Kind::Corners:
+            PaintCorners();
+            break;
+        case TileSpec::Kind::Edges:
+            PaintWall();
+            break;
+        }
+        return m_pixels;
+    }
+
+private:
+    const TileSpec& m_spec;
+    TilePixels m_pixels{};
+    std::array<double, 1024> m_tone{}; // added brightness of the ground (shadows)
+
+    uint8_t& At(int x, int y) { return m_pixels[y * 32 + x]; }
+
+    // Per-pixel grain: no structure, so it never shows a seam.
+    double Grain(int x, int y, uint32_t salt) const {
+        return Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), salt, m_spec.seed) - 0.5;
+    }
+
+    double Noise(double x, double y, double spacing, int octaves, uint32_t edgeSeed) const {
+        return TileNoise(x, y, spacing, octaves, edgeSeed, m_spec.seed ^ edgeSeed);
+    }
+
+    // Fraction of the `other` code at a point of the tile, from the corners with a border that
+    // meanders; along an edge it depends only on that edge's two corners.
+    double Field(double x, double y) const {
+        const double u = x / 32.0;
+        const double v = y / 32.0;
+        auto c = [&](int bit) { return (m_spec.mask & bit) ? 1.0 : 0.0; };
+        const double b =
+            c(1) * (1 - u) * (1 - v) + c(2) * u * (1 - v) + c(4) * (1 - u) * v + c(8) * u * v;
+        return b + 0.44 * TileNoise(x, y, 16, 3, kBorderSeed, m_spec.seed, 10.0);
+    }
+
+    // ---- ground ----
+
+    double WaterLevel(int code, double x, double y) const {
+        const double base = code == kDeepWater ? 0.2 : 0.6;
+        return base + 0.2 * Noise(x, y, 16, 3, kTextureSeed);
+    }
+
+    uint8_t WaterPixel(double level, int x, int y, double glintBoost) {
+        const double cx = x + 0.5;
+        const double cy = y + 0.5;
+        const double ripple = Noise(cx, cy, 6, 2, kGlintSeed) + glintBoost;
+        if (ripple > 0.27 && Grain(x, y, 7) > -0.25) {
+            // Phase grows southward: turning the range moves the glints along the waves.
+            const double phase = cy * (4.0 / 32.0) + 0.9 * Noise(cx, cy, 16, 2, kDetailSeed);
+            const Ramp r = level < 0.45 ? kDeepShimmer : kShallowShimmer;
+            double p = phase - std::floor(phase);
+            return static_cast<uint8_t>(r.first +
+                                        std::min<int>(r.count - 1, static_cast<int>(p * r.count)));
+        }
+        return Shade(kWater, level + 0.06 * Grain(x, y, 3));
+    }
+
+    uint8_t GroundPixel(int code, int x, int y) {
+        const double cx = x + 0.5;
+        const double cy = y + 0.5;
+        const double tone = m_tone[y * 32 + x];
+        switch (code) {
+        case kDeepWater:
+        case kShallowWater:
+            return WaterPixel(WaterLevel(code, cx, cy) + tone, x, y, 0);
+        case kDarkDirtCode:
+        case kLightDirtCode: {
+            const double t = 0.52 + 0.36 * Noise(cx, cy, 12, 3, kTextureSeed) +
+                             0.10 * Noise(cx, cy, 3, 1, kDetailSeed) + 0.12 * Grain(x, y, 1) + tone;
+            return Shade(code == kLightDirtCode ? kLightDirt : kDarkDirt, t);
+        }
+        case kDarkGrassCode:
+        case kLightGrassCode:
+        case kHumanWall:
+        case kOrcWall: {
+            // Blades: grain stretched down the column, over patches of lighter and darker turf.
+            const double blade = 0.6 * Grain(x, y, 2) + 0.4 * Grain(x, y + 1, 2);
+            const double t = 0.5 + 0.32 * Noise(cx, cy, 10, 3, kTextureSeed) + 0.26 * blade + tone;
+            return Shade(code == kDarkGrassCode ? kDarkGrass : kLightGrass, t);
+        }
+        case kTreeCode:
+            return Shade(kTree, 0.1 + 0.12 * Noise(cx, cy, 6, 2, kTextureSeed) +
+                                    0.06 * Grain(x, y, 4) + tone * 0.3);
+        default:
+            return Shade(kRock, 0.4 + tone);
+        }
+    }
+
+    // ---- solids ----
+
+    void PaintSolid() {
+        const int code = m_spec.base;
+        if (code == kTreeCode) {
+            PaintForest([](double, double) { return 1.0; });
+            return;
+        }
+        if (code == kRockCode) {
+            PaintRock([](double, double) { return 1.0; });
+            return;
+        }
+        if (code == kHumanWall || code == kOrcWall) {
+            TileSpec wall = m_spec;
+            wall.mask = 15;
+            wall.other = static_cast<uint8_t>(code);
+            wall.base = kLightGrassCode;
+            Painter p(wall);
+            m_pixels = p.Paint();
+            return;
+        }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                At(x, y) = GroundPixel(code, x, y);
+        if (m_spec.decorated)
+            Decorate(code, [](double, double) { return true; });
+    }
+
+    // ---- corner transitions ----
+
+    void PaintCorners() {
+        const int a = m_spec.base;
+        const int b = m_spec.other;
+        if (b == kTreeCode) {
+            PaintForest([this](double x, double y) { return Field(x, y); });
+            return;
+        }
+        if (b == kRockCode) {
+            PaintRock([this](double x, double y) { return Field(x, y); });
+            return;
+        }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                const double s = Field(cx, cy) - 0.5;
+                At(x, y) = TransitionPixel(a, b, s, x, y);
+            }
+        }
+    }
+
+    uint8_t TransitionPixel(int a, int b, double s, int x, int y) {
+        const double cx = x + 0.5;
+        const double cy = y + 0.5;
+        const double fine = Noise(cx, cy, 4, 2, kDetailSeed);
+        if (IsWater(a) && IsWater(b)) {
+            // Deep into shallow water: one depth ramp, shaded smoothly across the border.
+            const double depth = SmoothStep(-0.25, 0.25, s);
+            const double level =
+                WaterLevel(a, cx, cy) * (1 - depth) + WaterLevel(b, cx, cy) * depth;
+            return WaterPixel(level, x, y, 0);
+        }
+        if (IsWater(a) && !IsWater(b)) {
+            // The shore: shallow water lightening toward the land, a broken line of foam, a strip
+            // of wet sand, then dry ground.
+            const double edge = s + 0.03 * fine + 0.012 * Grain(x, y, 5);
+            if (edge < 0) {
+                if (edge > -0.045)
+                    return Shade(kFoam,
+                                 0.55 + 0.5 * (edge / 0.045 + 1) * 0.8 + 0.3 * Grain(x, y, 6));
+                if (edge > -0.075 && Grain(x, y, 8) > 0.1)
+                    return Shade(kFoam, 0.1 + 0.2 * Grain(x, y, 9));
+                const double level = WaterLevel(a, cx, cy) + 0.28 * SmoothStep(-0.3, -0.02, edge);
+                return WaterPixel(level, x, y, -0.05);
+            }
+            if (edge < 0.09)
+                return Shade(kWetSand, 0.25 + 4.5 * edge + 0.25 * Grain(x, y, 10) +
+                                           0.3 * Noise(cx, cy, 12, 3, kTextureSeed));
+            m_tone[y * 32 + x] = -0.25 * (1 - SmoothStep(0.09, 0.16, edge));
+            return GroundPixel(b, x, y);
+        }
+        if ((a == kLightDirtCode && b == kLightGrassCode) ||
+            (a == kLightGrassCode && b == kLightDirtCode)) {
+            // Grass ends in ragged tufts; the dirt beside it lies a little in its shade.
+            const double grassSide = a == kLightGrassCode ? -s : s;
+            const double edge = grassSide + 0.05 * fine + 0.05 * Grain(x, y, 11);
+            if (edge > 0) {
+                m_tone[y * 32 + x] = 0.12 * (1 - SmoothStep(0, 0.05, edge));
+                return GroundPixel(kLightGrassCode, x, y);
+            }
+            m_tone[y * 32 + x] = -0.22 * (1 - SmoothStep(0, 0.07, -edge));
+            return GroundPixel(kLightDirtCode, x, y);
+        }
+        // Two shades of the same ground: a soft, grainy border.
+        const double edge = s + 0.09 * fine + 0.10 * Grain(x, y, 12);
+        m_tone[y * 32 + x] = 0.0;
+        return GroundPixel(edge > 0 ? b : a, x, y);
+    }
+
+    // ---- decorations (filler variants), kept clear of the tile edges ----
+
+    template <class Inside> void Decorate(int code, Inside inside) {
+        const uint32_t s = m_spec.seed;
+        auto rnd = [&](uint32_t k, uint32_t salt) { return Hash01(k, salt, 0xDEC0u, s); };
+        if (code == kLightGrassCode || code == kDarkGrassCode) {
+            const uint8_t colours[4] = {kFlowerYellow, kFlowerWhite, kFlowerRed, kFlowerViolet};
+            const int clusters = 5 + static_cast<int>(rnd(0, 1) * 4);
+            const Ramp grass = code == kDarkGrassCode ? kDarkGrass : kLightGrass;
+            for (int k = 0; k < clusters; ++k) {
+                const int cx = 4 + static_cast<int>(rnd(k, 2) * 24);
+                const int cy = 4 + static_cast<int>(rnd(k, 3) * 23);
+                // Dark grass grows only the white and violet flowers.
+                const int pick = static_cast<int>(rnd(k, 4) * (code == kDarkGrassCode ? 2 : 4));
+                const uint8_t colour =
+                    code == kDarkGrassCode ? colours[1 + 2 * pick] : colours[pick];
+                for (int d = 0; d < 4; ++d) {
+                    const int x = cx + static_cast<int>(rnd(k * 8 + d, 5) * 4) - 1;
+                    const int y = cy + static_cast<int>(rnd(k * 8 + d, 6) * 3) - 1;
+                    if (x < 3 || x > 28 || y < 3 || y > 27 || !inside(x + 0.5, y + 0.5))
+                        continue;
+                    At(x, y) = colour;
+                    At(x, y + 1) = Shade(grass, 0.12);
+                }
+            }
+        } else if (code == kLightDirtCode || code == kDarkDirtCode) {
+            const Ramp dirt = code == kLightDirtCode ? kLightDirt : kDarkDirt;
+            const int stones = 6 + static_cast<int>(rnd(0, 1) * 5);
+            for (int k = 0; k < stones; ++k) {
+                const int x = 3 + static_cast<int>(rnd(k, 2) * 25);
+                const int y = 3 + static_cast<int>(rnd(k, 3) * 24);
+                const bool big = rnd(k, 4) > 0.5;
+                if (!inside(x + 0.5, y + 0.5))
+                    continue;
+                At(x, y) = kPebble;
+                At(x + 1, y) = Shade(kRock, 0.55);
+                if (big) {
+                    At(x, y + 1) = Shade(kRock, 0.45);
+                    At(x + 1, y + 1) = Shade(kRock, 0.3);
+                    At(x + 2, y + 1) = Shade(dirt, 0.1);
+                }
+                At(x + 1, y + 1 + big) = Shade(dirt, 0.08);
+            }
+        } else if (IsWater(code)) {
+            // Ripple rings drawn with the shimmer colours, so that they spread when cycled.
+            const Ramp r = code == kDeepWater ? kDeepShimmer : kShallowShimmer;
+            const int rings = 2 + static_cast<int>(rnd(0, 1) * 2);
+            for (int k = 0; k < rings; ++k) {
+                const double cx = 9 + rnd(k, 2) * 14;
+                const double cy = 9 + rnd(k, 3) * 14;
+                const double radius = 2.5 + rnd(k, 4) * 3;
+                for (int y = 3; y < 29; ++y)
+                    for (int x = 3; x < 29; ++x) {
+                        const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 1.6);
+                        if (std::fabs(d - radius) < 0.6 && inside(x + 0.5, y + 0.5)) {
+                            const int phase = static_cast<int>(d * 1.5) % r.count;
+                            At(x, y) = static_cast<uint8_t>(r.first + phase);
+                        }
+                    }
+            }
+        }
+    }
+
+    // ---- forest ----
+
+    struct Crown {
+        double x, y, r;
+        double wobble;   // phase of the outline's lobes
+        uint32_t leaves; // seed of the leaf clumps
+        double tone;
+        bool shadow; // only crowns well inside the tile cast one (it must not cross an edge)
+        bool fruit;
+    };
+
+    template <class FieldFn> void PaintForest(FieldFn field) {
+        std::vector<Crown> crowns;
+        for (int j = 0; j <= 4; ++j) {
+            for (int i = 0; i <= 4; ++i) {
+                const bool edge = i == 0 || i == 4 || j == 0 || j == 4;
+                Crown c{};
+                if (edge) {
+                    // Shared by the tiles on both sides: placed and sized by position alone.
+                    const uint32_t ki = static_cast<uint32_t>(i % 4);
+                    const uint32_t kj = static_cast<uint32_t>(j % 4);
+                    c.x = i * 8.0;
+                    c.y = j * 8.0;
+                    c.r = 5.2 + 0.9 * Hash01(ki, kj, 1, kCrownSeed);
+                    c.wobble = 6.283 * Hash01(ki, kj, 2, kCrownSeed);
+                    c.leaves = Hash(ki, kj, 3, kCrownSeed);
+                    c.tone = 0.08 * (Hash01(ki, kj, 4, kCrownSeed) - 0.5);
+                } else {
+                    const uint32_t s = m_spec.seed;
+                    const auto ui = static_cast<uint32_t>(i);
+                    const auto uj = static_cast<uint32_t>(j);
+                    c.x = i * 8.0 + 3.0 * (Hash01(ui, uj, 1, s) - 0.5);
+                    c.y = j * 8.0 + 3.0 * (Hash01(ui, uj, 2, s) - 0.5);
+                    c.r = 5.0 + 1.6 * Hash01(ui, uj, 3, s);
+                    const double room =
+                        std::min({c.x - 1.5, c.y - 1.5, 29.0 - c.x, 29.0 - c.y}) / 1.12;
+                    c.r = std::min(c.r, room);
+                    c.wobble = 6.283 * Hash01(ui, uj, 4, s);
+                    c.leaves = Hash(ui, uj, 5, s);
+                    c.tone = 0.1 * (Hash01(ui, uj, 6, s) - 0.5);
+                    c.shadow = true;
+                    if (m_spec.decorated) {
+                        c.tone += 0.25 * (Hash01(ui, uj, 7, s) - 0.5);
+                        c.fruit = Hash01(ui, uj, 8, s) > 0.45;
+                    }
+                }
+                if (field(c.x, c.y) > 0.5)
+                    crowns.push_back(c);
+            }
+        }
+        std::stable_sort(crowns.begin(), crowns.end(),
+                         [](const Crown& a, const Crown& b) { return a.y < b.y; });
+
+        // Ground: grass, darker where the forest floor begins and in the crowns' shadows.
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                const double s = field(cx, cy) - 0.5 + 0.04 * Grain(x, y, 13);
+                double tone = -0.3 * SmoothStep(-0.1, 0.0, s);
+                for (const Crown& c : crowns)
+                    if (c.shadow && std::hypot(cx - c.x - 2.5, cy - c.y - 2.5) < c.r)
+                        tone = std::min(tone, -0.3);
+                m_tone[y * 32 + x] = tone;
+                At(x, y) = GroundPixel(s > 0 ? kTreeCode : kLightGrassCode, x, y);
+            }
+        }
+        for (const Crown& c : crowns)
+            DrawCrown(c);
+    }
+
+    void DrawCrown(const Crown& c) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(c.x - c.r * 1.15)));
+        const int x1 = std::min(31, static_cast<int>(std::ceil(c.x + c.r * 1.15)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(c.y - c.r * 1.15)));
+        const int y1 = std::min(31, static_cast<int>(std::ceil(c.y + c.r * 1.15)));
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const double dx = x + 0.5 - c.x;
+                const double dy = y + 0.5 - c.y;
+                const double d = std::hypot(dx, dy);
+                const double angle = std::atan2(dy, dx);
+                const double edge = c.r * (1.0 + 0.1 * std::sin(5 * angle + c.wobble) +
+                                           0.05 * std::sin(9 * angle + 2 * c.wobble));
+                if (d >= edge)
+                    continue;
+                const double nd = d / edge;
+                // Leaf clumps in the crown's own frame, so a shared crown looks the same in both
+                // tiles that draw it.
+                const double clumps = FreeNoise(dx + 40, dy + 40, 3.0, 2, c.leaves);
+                const double t = 0.62 - 0.30 * (dx + dy) / (edge * 1.414) - 0.28 * nd * nd +
+                                 0.45 * clumps + c.tone;
+                At(x, y) = Shade(kTree, 0.2 + 0.8 * Clamp01(t));
+                if (c.fruit && clumps > 0.32 && nd < 0.75)
+                    At(x, y) = ((x + y) & 1) ? kFlowerRed : Shade(kTree, 0.95);
+            }
+        }
+    }
+
+    // ---- rock ----
+
+    template <class FieldFn> void PaintRock(FieldFn field) {
+        // A height over the tile: zero on the dirt, rising steeply at the border, then craggy.
+        auto height = [&](double x, double y) {
+            const double mass =
+                SmoothStep(0.42, 0.6, field(x, y) + 0.1 * Noise(x, y, 8, 2, kDetailSeed));
+            const double crag = Noise(x, y, 11, 3, kRockSeed);
+            const double ridge = 0.5 - std::fabs(Noise(x, y, 7, 2, kTextureSeed));
+            return mass * (0.55 + 0.35 * (crag + 0.5) + 0.25 * ridge);
+        };
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                const double h = height(cx, cy);
+                if (h < 0.3) {
+                    // Dirt, in the shadow of rock that rises to its upper left.
+                    const double above = height(cx - 2, cy - 2.5);
+                    m_tone[y * 32 + x] = above > h + 0.25 ? -0.3 : 0.0;
+                    At(x, y) = GroundPixel(kLightDirtCode, x, y);
+                    continue;
+                }
+                // Light from the upper left: faces turned to the south and east fall dark.
+                const double gx = height(cx + 1, cy) - height(cx - 1, cy);
+                const double gy = height(cx, cy + 1) - height(cx, cy - 1);
+                double t = 0.58 - 2.4 * (gx + 1.3 * gy) + 0.1 * Grain(x, y, 14) + 0.2 * (h - 0.7);
+                if (m_spec.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
+                    t -= 0.4; // cracks
+                At(x, y) = Shade(kRock, t);
+            }
+        }
+    }
+
+    // ---- walls ----
+
+    // The wall's top in tile coordinates; points beyond the tile take the nearest edge's shape,
+    // which is the neighbour's when the edge codes agree.
+    bool WallTop(double x, double y) const {
+        x = std::clamp(x, 0.0, 31.99);
+        y = std::clamp(y, 0.0, 31.99);
+        const unsigned m = m_spec.mask;
+        const bool row = y >= 6 && y < 20;
+        const bool col = x >= 9 && x < 23;
+        if (row && col)
+            return true;
+        if (row && (((m & 1) && x < 16) || ((m & 4) && x >= 16)))
+            return true;
+        if (col && (((m & 2) && y < 13) || ((m & 8) && y >= 13)))
+            return true;
+        return false;
+    }
+
+    void PaintWall() {
+        const bool human = m_spec.other == kHumanWall;
+        constexpr int kFace = 4;
+        auto face = [&](double x, double y) {
+            if (WallTop(x, y))
+                return 0;
+            for (int k = 1; k <= kFace; ++k)
+                if (WallTop(x, y - k))
+                    return k;
+            return 0;
+        };
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                if (!WallTop(cx, cy) && !face(cx, cy) &&
+                    (WallTop(cx - 3, cy - 3) || face(cx - 3, cy - 3)))
+                    m_tone[y * 32 + x] = -0.32;
+                At(x, y) = GroundPixel(kLightGrassCode, x, y);
+            }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const double cx = x + 0.5;
+                const double cy = y + 0.5;
+                const int f = face(cx, cy);
+                if (WallTop(cx, cy)) {
+                    const bool rim = !WallTop(cx, cy - 1) || !WallTop(cx - 1, cy);
+                    At(x, y) = human ? StonePixel(x, y, 0.62, rim) : LogTopPixel(x, y, rim);
+                } else if (f) {
+                    At(x, y) =
+                        human ? StonePixel(x, y, 0.3 - 0.04 * f, false) : LogFacePixel(x, y, f);
+                }
+            }
+        }
+    }
+
+    // Courses of stone blocks on a grid that repeats every 32 pixels, so blocks meet across edges.
+    uint8_t StonePixel(int x, int y, double light, bool rim) const {
+        const int course = y / 4;
+        const int shift = (course & 1) ? 4 : 0;
+        const int bx = (x + 32 - shift) / 8;
+        if (y % 4 == 3 || (x + 32 - shift) % 8 == 7)
+            return Shade(kStone, light - 0.45);
+        const uint32_t bi = static_cast<uint32_t>(bx % 4);
+        const uint32_t bj = static_cast<uint32_t>(course % 8);
+        double t = light + 0.28 * (Hash01(bi, bj, 1, 0x57u) - 0.5) + 0.08 * Grain(x, y, 15);
+        if ((x + 32 - shift) % 8 == 0 || y % 4 == 0)
+            t += 0.12; // each block's lit upper-left edge
+        if (rim)
+            t += 0.2;
+        if (m_spec.decorated && Hash01(bi, bj, 2, m_spec.seed) > 0.6 && Grain(x, y, 16) > 0)
+            return kMoss;
+        return Shade(kStone, t);
+    }
+
+    // Palisade seen from above: the round ends of upright logs.
+    uint8_t LogTopPixel(int x, int y, bool rim) const {
+        const double lx = (x % 4) + 0.5 - 2.0;
+        const double ly = (y % 4) + 0.5 - 2.0;
+        const double d = std::hypot(lx, ly);
+        if (d > 1.9)
+            return Shade(kWood, 0.05);
+        double t = 0.55 - 0.18 * d + 0.1 * Grain(x, y, 17) - 0.15 * (lx + ly) / 2.0;
+        if (d < 0.8)
+            t -= 0.12; // the rings at the cut
+        if (rim)
+            t += 0.15;
+        if (m_spec.decorated && Grain(x, y, 18) > 0.38)
+            return kMoss;
+        return Shade(kWood, t);
+    }
+
+    // The palisade's south face: log sides, rounded, with dark gaps.
+    uint8_t LogFacePixel(int x, int y, int depth) const {
+        const int lx = x % 4;
+        if (lx == 3)
+            return Shade(kWood, 0.02);
+        const double round = lx == 1 ? 0.2 : lx == 0 ? 0.08 : 0.0;
+        return Shade(kWood, 0.42 + round - 0.06 * depth + 0.08 * Grain(x, y, 19));
+    }
+};
+
+} // namespace
+
+TilePixels PaintTile(const TileSpec& spec) {
+    Painter painter(spec);
+    return painter.Paint();
+}
+
+TilePixels MirrorTile(const TilePixels& tile, bool flipRows) {
+    TilePixels out{};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            out[y * 32 + x] = flipRows ? tile[(31 - y) * 32 + x] : tile[y * 32 + (31 - x)];
+    return out;
+}
+
+} // namespace demodata::terrain
