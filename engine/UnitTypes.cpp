@@ -4,6 +4,7 @@
 
 #include "engine/DataArchive.h"
 #include "engine/FatalError.h"
+#include "engine/Heap.h"
 #include "engine/StringTable.h"
 
 namespace {
@@ -65,6 +66,7 @@ const UnitArray kUnitArrays[] = {
 };
 
 const char* g_unitNames[kUnitTypeCount];
+void* g_unitNameTable = nullptr; // kept for the life of the process: the names point into it
 
 UnitSize SizeAt(const uint8_t* table, unsigned type)
 {
@@ -89,6 +91,9 @@ void LoadUnitTypeTable(void)
 void LoadUnitNames(void)
 {
     void* table = LoadDataEntry(kUnitNameFile, nullptr);
+    if (g_unitNameTable) // loaded once per process, but a test may start up again
+        GuardedFree(g_unitNameTable);
+    g_unitNameTable = table;
     for (int t = int(kUnitTypeCount) - 1; t >= 0; --t) {
         uint16_t number = uint16_t(g_unitNameNumbers[4 * t] | (g_unitNameNumbers[4 * t + 1] << 8));
         g_unitNames[t] = TableString(table, number);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -71,7 +72,8 @@ void TempDir::WriteFile(const std::string& name, const Bytes& bytes) const
     FILE* f = std::fopen((*this / name).c_str(), "wb");
     if (!f)
         std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
@@ -99,7 +101,8 @@ FILE* StreamOf(const Bytes& bytes)
     FILE* f = std::tmpfile();
     if (!f)
         std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;
 }
@@ -128,11 +131,11 @@ Bytes TileLikeData(size_t size, unsigned seed)
     out.reserve(size);
     std::vector<Bytes> tiles;
     while (out.size() < size) {
-        if (tiles.empty() || rng() % 3 == 0) {
+        if (tiles.empty() || rng() % 16 == 0) {
             Bytes tile(64);
             uint8_t base = uint8_t(rng() % 200);
             for (size_t i = 0; i < 64; ++i)
-                tile[i] = uint8_t(base + (rng() % 8 == 0 ? rng() % 4 : (i / 8 + i % 8) % 3));
+                tile[i] = uint8_t(base + (rng() % 16 == 0 ? rng() % 4 : (i / 8 + i % 8) % 3));
             tiles.push_back(tile);
         }
         const Bytes& t = tiles[rng() % tiles.size()];
@@ -163,4 +166,51 @@ ScopedChdir::~ScopedChdir()
 {
     if (chdir(m_old.c_str()) != 0)
         std::abort();
+}
+
+Bytes TestUnitTypeTable()
+{
+    Bytes t(3788);
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i] = uint8_t(i * 13 + 5); // arrays this program does not use still hold data
+    auto put16 = [&](size_t at, int v) {
+        t[at] = uint8_t(v);
+        t[at + 1] = uint8_t(unsigned(v) >> 8);
+    };
+    for (int type = 0; type < 103; ++type) {
+        put16(1670 + 4 * type, type % 4 + 1);
+        put16(1670 + 4 * type + 2, type % 3 + 1);
+        put16(2082 + 4 * type, type + 10);
+        put16(2082 + 4 * type + 2, -type);
+        put16(3376 + 4 * type, type % 5 == 0 ? 0 : type % 7 + 1);
+        put16(3376 + 4 * type + 2, 0x7777); // high half of the 32-bit number is not used
+    }
+    return t;
+}
+
+Bytes TestUnitNames()
+{
+    return MakeStringTable({"unit1", "unit2", "unit3", "unit4", "unit5", "unit6", "unit7"});
+}
+
+void WriteTestGameData(const TempDir& dir, const std::string& folder, const std::string& tag,
+                       const std::vector<std::string>& skip, const std::vector<std::string>& names)
+{
+    std::string data = folder.empty() ? "data" : folder + "/data";
+    dir.MakeDir(data);
+    Bytes tagBytes(tag.begin(), tag.end());
+    for (size_t k = 0; k < 4; ++k) {
+        if (std::find(skip.begin(), skip.end(), names[k]) != skip.end())
+            continue;
+        uint16_t first = uint16_t(1000 * (k + 1));
+        packer::ArchiveBuilder b(first);
+        if (k == 0) {
+            b.Add(1000, TestUnitTypeTable(), packer::Method::Lzss);
+            b.Add(1142, TestUnitNames());
+        } else {
+            b.Add(first, tagBytes);
+        }
+        if (!b.WriteFile(dir / (data + "/" + names[k])))
+            std::abort();
+    }
 }

@@ -60,3 +60,17 @@ public:
 private:
     std::string m_old;
 };
+
+// The unit type table of the test data: footprint (t % 4 + 1, t % 3 + 1), selection box
+// (t + 10, -t), name number 0 for every fifth type and t % 7 + 1 otherwise.
+Bytes TestUnitTypeTable();
+// Seven names "unit1" .. "unit7".
+Bytes TestUnitNames();
+
+// Writes FOLDER/data/ with the four archives: maindat.krm (first 1000: the unit table packed,
+// the names stored), then snddat, rezdat and strdat (first 2000, 3000, 4000) whose single entry
+// holds the tag. Archives named in skip are left out; names are written as given.
+void WriteTestGameData(const TempDir& dir, const std::string& folder, const std::string& tag,
+                       const std::vector<std::string>& skip = {},
+                       const std::vector<std::string>& names = {"maindat.krm", "snddat.krm",
+                                                                "rezdat.krm", "strdat.krm"});

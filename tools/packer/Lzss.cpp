@@ -126,7 +126,8 @@ private:
 
     void Literal(uint8_t b)
     {
-        NextFlag() |= uint8_t(1u << m_bit);
+        uint8_t& flags = NextFlag(); // before reading m_bit, which it may reset
+        flags |= uint8_t(1u << m_bit);
         ++m_bit;
         m_out.push_back(b);
     }
