@@ -1,0 +1,216 @@
+// The whole render pass on a document: which cells and units a dirty rectangle redraws, the
+// marker under upper-layer units, selection frames, the oil overlay and the clipping.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
+#include "support/GameData.h"
+#include "view/MapRenderer.h"
+#include "view/SurfaceDrawing.h"
+
+namespace {
+
+constexpr uint8_t kBlank = 0xFD;
+
+struct Picture {
+    int w, h;
+    std::vector<uint8_t> bits;
+    Picture(int width, int height) : w(width), h(height), bits(size_t(width * height), kBlank) {}
+    Surface View() { return {uint16_t(w), uint16_t(h), bits.data()}; }
+    uint8_t At(int x, int y) const { return bits[size_t(y * w + x)]; }
+};
+
+// A 32 x 32 map whose cells show many different tiles.
+std::unique_ptr<CKromeditDoc> MakeMap() {
+    LoadDemoGameData();
+    auto doc = std::make_unique<CKromeditDoc>();
+    EXPECT_TRUE(doc->NewMap(32, 32));
+    std::vector<uint16_t> codes;
+    for (unsigned g = 1; g < doc->m_nTileGroups; ++g)
+        if (doc->m_pTileGroups[g].megatiles[0] != 0)
+            codes.push_back(uint16_t(g << 4));
+    for (size_t i = 0; i < doc->CellCount(); ++i)
+        doc->m_pTiles[i] = codes[(i * 5) % codes.size()];
+    return doc;
+}
+
+CKromUnit& AddRawUnit(CKromeditDoc& doc, int x, int y, uint8_t type, uint8_t facing = 0,
+                      int8_t layer = 0, uint8_t player = 0) {
+    auto unit = std::make_unique<CKromUnit>();
+    unit->m_x = x;
+    unit->m_y = y;
+    unit->m_nType = type;
+    unit->m_nFacing = facing;
+    unit->m_nLayer = layer;
+    unit->m_nPlayer = player;
+    CKromUnit& ref = *unit;
+    doc.m_units.InsertAt(doc.m_units.GetSize(), std::move(unit));
+    return ref;
+}
+
+Picture Render(const CKromeditDoc& doc, const Rect& dirty, bool oil = false, int w = 256,
+               int h = 256, int originX = 0, int originY = 0) {
+    static const CMapRenderer renderer;
+    Picture p(w, h);
+    renderer.Render(doc, p.View(), originX, originY, dirty, oil);
+    return p;
+}
+
+const Rect kWhole(0, 0, 1 << 20, 1 << 20);
+constexpr uint8_t kGround = 0, kAir = 40;
+
+TEST(RenderPass, OneDirtyPixelRedrawsItsCellAndTheUnitsWithinThreeCells) {
+    ASSERT_NE(UnitSprite(kGround), nullptr);
+    const Rect dirty(40, 40, 41, 41);
+    auto bare = MakeMap();
+    const Picture full = Render(*bare, kWhole);
+    const Picture one = Render(*bare, dirty);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const bool cell11 = x >= 32 && x < 64 && y >= 32 && y < 64;
+            ASSERT_EQ(one.At(x, y), cell11 ? full.At(x, y) : kBlank) << x << "," << y;
+        }
+
+    // Units whose top-left cell lies in (0, 0)..(4, 4) are drawn; those one cell further are not.
+    const std::pair<int, int> inside[] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}, {2, 3}};
+    const std::pair<int, int> outside[] = {{5, 0}, {0, 5}, {5, 5}, {6, 2}, {3, 7}};
+    auto withInside = MakeMap(), withAll = MakeMap(), onlyOutside = MakeMap();
+    for (auto [x, y] : inside) {
+        AddRawUnit(*withInside, x, y, kGround);
+        AddRawUnit(*withAll, x, y, kGround);
+    }
+    for (auto [x, y] : outside) {
+        AddRawUnit(*withAll, x, y, kGround);
+        AddRawUnit(*onlyOutside, x, y, kGround);
+    }
+    EXPECT_EQ(Render(*withAll, dirty).bits, Render(*withInside, dirty).bits);
+    EXPECT_NE(Render(*withInside, dirty).bits, one.bits) << "the near units were not drawn";
+    EXPECT_NE(Render(*onlyOutside, kWhole).bits, full.bits) << "the far units draw nothing";
+}
+
+TEST(RenderPass, AnUpperLayerUnitStandsOnTheMarkerDrawnAtItsUnliftedPlace) {
+    ASSERT_NE(UnitSprite(kAir), nullptr);
+    ASSERT_NE(MarkerSprite(), nullptr);
+    auto doc = MakeMap();
+    const Picture tiles = Render(*doc, kWhole);
+    const CKromUnit& unit = AddRawUnit(*doc, 2, 2, kAir, 6, 1, 3);
+    const Picture drawn = Render(*doc, kWhole);
+
+    // the same strokes by hand: marker frame 2 at layer 0, then the unit's frame 2 (facing 6)
+    // in player 4's colours at layer 1
+    CMapRenderer renderer;
+    Picture want = tiles, unitOnly = tiles;
+    Surface target = want.View();
+    SetCurrentSurface(&target);
+    ASSERT_TRUE(renderer.DrawUnit(unit, MarkerSprite(), 2, 0, 0, 0));
+    SetPlayerColours(3);
+    ASSERT_TRUE(renderer.DrawUnit(unit, UnitSprite(kAir), 2, 0, 0, 1));
+    target = unitOnly.View();
+    SetPlayerColours(3);
+    ASSERT_TRUE(renderer.DrawUnit(unit, UnitSprite(kAir), 2, 0, 0, 1));
+    SetCurrentSurface(nullptr);
+    EXPECT_EQ(drawn.bits, want.bits);
+    EXPECT_NE(drawn.bits, unitOnly.bits) << "no marker under the unit";
+}
+
+TEST(RenderPass, ASelectedUnitIsFramedInWhiteAtItsUnliftedFootprint) {
+    for (auto [type, layer] : {std::pair<uint8_t, int8_t>{kGround, 0}, {kAir, 1}}) {
+        auto doc = MakeMap();
+        CKromUnit& unit = AddRawUnit(*doc, 3, 3, type, 0, layer);
+        const Picture plain = Render(*doc, kWhole);
+        unit.m_nFlags |= kUnitSelected;
+        const Picture framed = Render(*doc, kWhole);
+        const uint8_t white = NearestColour(doc->m_colorTable, 255, 255, 255);
+
+        const UnitSize fp = UnitFootprint(type), box = UnitSelectionBox(type);
+        const int left = 3 * 32 + fp.width * 16 - box.width / 2 - 1;
+        const int top = 3 * 32 + fp.height * 16 - box.height / 2 - 1;
+        const Rect r(left, top, left + box.width, top + box.height);
+        ASSERT_FALSE(r.IsEmpty());
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const bool outline = r.Contains(x, y) && (x == r.left || x == r.right - 1 ||
+                                                          y == r.top || y == r.bottom - 1);
+                ASSERT_EQ(framed.At(x, y), outline ? white : plain.At(x, y))
+                    << "type " << int(type) << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(RenderPass, OilLevelsShowOnlyWhenAskedOnEvenWaterCellsWithOil) {
+    auto doc = MakeMap();
+    const Picture before = Render(*doc, kWhole);
+    struct Cell {
+        int x, y;
+        bool water;
+        uint16_t amount;
+        int shown; // the level drawn, -1 for none
+    } cells[] = {
+        {2, 2, true, 8191, 1},         {4, 2, true, 4 * 8191, 4},
+        {6, 4, true, 2 * 8191 + 5, 2}, {2, 4, false, 8191, -1},
+        {4, 4, true, 0, -1},           {5, 6, true, 8191, -1}, // odd column: not an oil cell
+        {2, 7, true, 8191, -1},                                // odd row
+    };
+    for (const Cell& c : cells) {
+        const size_t at = size_t(c.y) * 32 + size_t(c.x);
+        doc->m_pSquares[at] = uint16_t((doc->m_pSquares[at] & ~0x0040) | (c.water ? 0x0040 : 0));
+        doc->m_pOil[at] = uint8_t(c.amount);
+        doc->m_pOil[at + 1] = uint8_t(c.amount >> 8);
+    }
+    const Picture base = Render(*doc, kWhole);
+    EXPECT_EQ(base.bits, before.bits) << "oil drawn without being asked for";
+    Picture want = base;
+    const Surface target = want.View();
+    const uint8_t green = NearestColour(doc->m_colorTable, 0, 255, 0);
+    const uint8_t black = NearestColour(doc->m_colorTable, 0, 0, 0);
+    for (const Cell& c : cells) {
+        if (c.shown < 0)
+            continue;
+        const int X = c.x * 32, Y = c.y * 32;
+        DrawNumber(target, Rect(X, Y, X + 32, Y + 32), unsigned(c.shown), green);
+        for (auto [x0, y0, x1, y1] : {std::tuple{2, 2, 7, 2},
+                                      {2, 2, 2, 7},
+                                      {30, 2, 25, 2},
+                                      {30, 2, 30, 7},
+                                      {2, 30, 7, 30},
+                                      {2, 30, 2, 25},
+                                      {30, 30, 25, 30},
+                                      {30, 30, 30, 25}})
+            DrawLine(target, X + x0, Y + y0, X + x1, Y + y1, black);
+    }
+    const Picture oil = Render(*doc, kWhole, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(oil.At(x, y), want.At(x, y))
+                << "cell " << x / 32 << "," << y / 32 << " pixel " << x % 32 << "," << y % 32;
+}
+
+TEST(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
+    ASSERT_EQ(UnitSprite(14), nullptr);
+    auto doc = MakeMap();
+    const Picture bare = Render(*doc, kWhole);
+    for (uint8_t type : {uint8_t(14), uint8_t(103), uint8_t(200), uint8_t(255)}) {
+        CKromUnit& unit = AddRawUnit(*doc, 2, 2, type, 6, 1);
+        unit.m_nFlags |= kUnitSelected;
+    }
+    EXPECT_EQ(Render(*doc, kWhole, true).bits, bare.bits);
+}
+
+TEST(RenderPass, AWideDirtyRectangleIsClippedToTheMapAndTheSurface) {
+    auto doc = MakeMap();
+    const Picture full = Render(*doc, kWhole, false, 1024, 1024);
+    // a surface of 100 x 70 pixels whose origin is cell (30, 30): only 64 x 64 of it is map
+    const Picture corner = Render(*doc, Rect(-5000, -5000, 90000, 90000), false, 100, 70, 30, 30);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool map = x < 64 && y < 64;
+            ASSERT_EQ(corner.At(x, y), map ? full.At(960 + x, 960 + y) : kBlank) << x << "," << y;
+        }
+}
+
+} // namespace
