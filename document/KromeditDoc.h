@@ -37,8 +37,8 @@ public:
     std::unique_ptr<uint16_t[]> m_pSquares;
     std::unique_ptr<uint8_t[]> m_pOil;
     uint8_t m_sides[16];
-    uint8_t* m_pMinitiles;  // guarded block of file number 1004
-    uint8_t* m_pMegatiles;  // guarded block of file number 1003
+    uint8_t* m_pMinitiles; // guarded block of file number 1004
+    uint8_t* m_pMegatiles; // guarded block of file number 1003
     ColorQuad m_colorTable[256];
     CLogPalette m_palette;
     TileGroup* m_pTileGroups; // guarded block of file number 1005
@@ -74,7 +74,9 @@ public:
 
     bool HasMap() const { return m_pTiles != nullptr; }
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
-    size_t CellCount() const { return static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight); }
+    size_t CellCount() const {
+        return static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    }
 
     // The record of a tile code's group; null for a group outside the table.
     const TileGroup* TileGroupOf(uint16_t code) const;
@@ -112,6 +114,7 @@ public:
     void RemoveUnit(int index);
     void MarkUnit(int index);
     void UnmarkUnit(int index);
+    // False also for a top-left cell outside the map and for types past the unit type table.
     bool CanPlaceUnit(int x, int y, int type) const;
     // The placement test without occupancy.
     bool CanStayOnTerrain(int x, int y, int type) const;
@@ -124,7 +127,8 @@ public:
     void DeleteSelected();
     // Even x and y, x + 1 inside the map, and square bit 0x0040.
     bool OilAllowed(int x, int y) const;
-    // The 16-bit oil amount at an even cell (bytes x and x + 1); 0 where oil is not allowed.
+    // The 16-bit oil amount of an even cell (bytes x and x + 1); 0 at odd cells, outside the
+    // map, and where x + 1 is outside it.
     uint16_t OilAmount(int x, int y) const;
     void IncreaseOil(int x, int y);
     void DecreaseOil(int x, int y);

@@ -14,5 +14,9 @@ struct TileGroup {
 static_assert(sizeof(TileGroup) == 42, "tile group records are 42 bytes in the table");
 
 // Tile code: group number in bits 4..15, variant in bits 0..3.
-constexpr unsigned TileGroupOfCode(uint16_t code) { return code >> 4; }
-constexpr unsigned TileVariantOfCode(uint16_t code) { return code & 0x0F; }
+constexpr unsigned TileGroupOfCode(uint16_t code) {
+    return code >> 4;
+}
+constexpr unsigned TileVariantOfCode(uint16_t code) {
+    return code & 0x0F;
+}

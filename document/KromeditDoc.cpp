@@ -1,0 +1,150 @@
+#include "document/KromeditDoc.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/CommandIds.h"
+#include "document/DocumentDialogs.h"
+#include "engine/DataArchive.h"
+#include "engine/Heap.h"
+
+namespace {
+
+constexpr uint16_t kMegatileFile = 1003;
+constexpr uint16_t kMinitileFile = 1004;
+constexpr uint16_t kTileGroupFile = 1005;
+constexpr uint8_t kLightGrass = 6;
+
+} // namespace
+
+CKromeditDoc::CKromeditDoc()
+    : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_pMinitiles(nullptr),
+      m_pMegatiles(nullptr), m_colorTable{}, m_pTileGroups(nullptr), m_nTileGroups(0),
+      m_bCanUndo(0) {
+    m_sides[15] = 2;
+    m_pMegatiles = static_cast<uint8_t*>(LoadDataEntry(kMegatileFile, nullptr));
+    m_pMinitiles = static_cast<uint8_t*>(LoadDataEntry(kMinitileFile, nullptr));
+    m_pTileGroups = static_cast<TileGroup*>(LoadDataEntry(kTileGroupFile, nullptr));
+    m_nTileGroups = static_cast<uint16_t>(
+        std::min<uint32_t>(DataEntrySize(kTileGroupFile) / sizeof(TileGroup), 0xFFFF));
+    BuildPalette(m_colorTable, m_palette);
+}
+
+CKromeditDoc::~CKromeditDoc() {
+    DeleteContents();
+    GuardedFree(m_pMinitiles);
+    GuardedFree(m_pMegatiles);
+    GuardedFree(m_pTileGroups);
+}
+
+void CKromeditDoc::DeleteContents() {
+    m_pTiles.reset();
+    m_pSquares.reset();
+    m_pOil.reset();
+    m_units.RemoveAll();
+    m_pUndoTiles.reset();
+    m_pCellMarks.reset();
+}
+
+void CKromeditDoc::AllocateCellArrays() {
+    const size_t n = CellCount();
+    m_pTiles = std::make_unique<uint16_t[]>(n);
+    m_pSquares = std::make_unique<uint16_t[]>(n);
+    m_pOil = std::make_unique<uint8_t[]>(n);
+    m_pUndoTiles = std::make_unique<uint16_t[]>(n);
+    m_pCellMarks = std::make_unique<uint8_t[]>(n);
+}
+
+const TileGroup* CKromeditDoc::TileGroupOf(uint16_t code) const {
+    const unsigned group = TileGroupOfCode(code);
+    if (!m_pTileGroups || group >= m_nTileGroups)
+        return nullptr;
+    return &m_pTileGroups[group];
+}
+
+uint16_t CKromeditDoc::TileFlags(uint16_t code) const {
+    const TileGroup* group = TileGroupOf(code);
+    return group ? group->flags : 0;
+}
+
+bool CKromeditDoc::NewMap(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxMapSize || height > kMaxMapSize)
+        return false;
+    DeleteContents();
+    m_nWidth = width;
+    m_nHeight = height;
+    AllocateCellArrays();
+    uint8_t pattern[8];
+    std::memset(pattern, kLightGrass, sizeof pattern);
+    const size_t n = CellCount();
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t code = FindTile(pattern, ID_PATTERN_CLEAN);
+        m_pTiles[i] = code;
+        m_pSquares[i] = TileFlags(code);
+    }
+    // Undo before the first press gives back this map, not zeros.
+    std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
+    m_bCanUndo = 0;
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr);
+    MaximizeFirstViewFrame();
+    return true;
+}
+
+bool CKromeditDoc::OnNewDocument() {
+    if (!CDocumentBase::OnNewDocument())
+        return false;
+    int width = kDefaultMapSize;
+    int height = kDefaultMapSize;
+    if (m_pNewMapDialog && !m_pNewMapDialog->Run(width, height))
+        return false;
+    // A size the dialog could not have meant counts as nothing chosen.
+    if (width < 1 || height < 1 || width > kMaxMapSize || height > kMaxMapSize)
+        width = height = kDefaultMapSize;
+    return NewMap(width, height);
+}
+
+bool CKromeditDoc::OnOpenDocument(const std::string& path) {
+    if (!CDocumentBase::OnOpenDocument(path))
+        return false;
+    UpdateAllViews(nullptr);
+    MaximizeFirstViewFrame();
+    return true;
+}
+
+bool CKromeditDoc::OnSaveDocument(const std::string& path) {
+    m_bCanUndo = 0;
+    return CDocumentBase::OnSaveDocument(path);
+}
+
+void CKromeditDoc::OnPlayerTypes() {
+    if (!m_pPlayerTypesDialog)
+        return;
+    int race[8];
+    for (int i = 0; i < 8; ++i)
+        race[i] = m_sides[i];
+    if (!m_pPlayerTypesDialog->Run(race))
+        return;
+    for (int i = 0; i < 8; ++i)
+        m_sides[i] = static_cast<uint8_t>(race[i]);
+}
+
+void CKromeditDoc::SaveUndo() {
+    if (m_pTiles && m_pUndoTiles)
+        std::copy_n(m_pTiles.get(), CellCount(), m_pUndoTiles.get());
+}
+
+void CKromeditDoc::RestoreUndo() {
+    if (m_pUndoTiles && m_pTiles && m_pSquares) {
+        const size_t n = CellCount();
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t code = m_pUndoTiles[i];
+            if (code == m_pTiles[i])
+                continue;
+            m_pTiles[i] = code;
+            m_pSquares[i] =
+                static_cast<uint16_t>((m_pSquares[i] & kSquareKeptOnRepaint) | TileFlags(code));
+        }
+    }
+    m_bCanUndo = 0;
+}

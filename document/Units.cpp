@@ -1,0 +1,265 @@
+// Units on the map: drawing order, occupancy bits, placement rules, selection, and oil.
+#include <memory>
+
+#include "document/KromeditDoc.h"
+#include "engine/Random.h"
+
+namespace {
+
+bool IsLandType(int t) {
+    return t >= 0 && t <= 13;
+}
+bool IsSeaType(int t) {
+    return t >= 26 && t <= 39;
+}
+bool IsAirType(int t) {
+    return t >= 40 && t <= 43;
+}
+bool IsBuildingType(int t) {
+    return t >= 58 && t <= 92;
+}
+bool IsCoastalType(int t) {
+    return t == 72 || t == 73 || t == 84 || t == 85;
+}
+bool IsOilRigType(int t) {
+    return t == 86 || t == 87;
+}
+
+uint16_t MarkBitOf(int t) {
+    if (IsLandType(t) || IsSeaType(t))
+        return kSquareGroundUnit;
+    if (IsAirType(t))
+        return kSquareAirUnit;
+    if (IsBuildingType(t))
+        return kSquareBuilding;
+    return 0;
+}
+
+// Types 14..25 set nothing but clear the ground bit, as the game's table has it.
+uint16_t UnmarkBitOf(int t) {
+    if (t >= 14 && t <= 25)
+        return kSquareGroundUnit;
+    return MarkBitOf(t);
+}
+
+uint16_t TerrainMaskOf(int t) {
+    if (IsLandType(t))
+        return 0x00C2;
+    if (IsSeaType(t))
+        return 0x0003;
+    if (IsOilRigType(t))
+        return 0x0001;
+    if (IsBuildingType(t) && !IsCoastalType(t))
+        return 0x00C2;
+    return 0;
+}
+
+Rect FootprintRect(const CKromUnit& unit) {
+    const UnitSize size = UnitCellFootprint(unit.m_nType);
+    return Rect(unit.m_x, unit.m_y, unit.m_x + size.width, unit.m_y + size.height);
+}
+
+} // namespace
+
+void CKromeditDoc::NotifyCell(int x, int y) {
+    const Rect hint(x, y, x + 1, y + 1);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
+void CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
+    auto unit = std::make_unique<CKromUnit>();
+    unit->m_x = x;
+    unit->m_y = y;
+    unit->m_nType = static_cast<uint8_t>(type);
+    unit->m_nFacing = static_cast<uint8_t>(NextRandom() % 8);
+    unit->m_nPlayer = type == kGoldmineType ? kNeutralPlayer : static_cast<uint8_t>(owner);
+    unit->m_nLayer = IsAirType(type) ? 1 : 0;
+    if (IsBuildingType(type))
+        unit->m_nFacing = 0;
+    unit->m_nAmount = type == kGoldmineType ? 30 : 0;
+    unit->m_nFlags = 0;
+
+    const int key = unit->m_y + unit->m_nLayer;
+    int index = 0;
+    const int count = m_units.GetSize();
+    while (index < count && m_units[index]->m_y + m_units[index]->m_nLayer < key)
+        ++index;
+    m_units.InsertAt(index, std::move(unit));
+    MarkUnit(index);
+    SetModifiedFlag();
+    NotifyCell(x, y);
+}
+
+void CKromeditDoc::RemoveUnit(int index) {
+    if (index < 0 || index >= m_units.GetSize())
+        return;
+    UnmarkUnit(index);
+    const Rect removed = FootprintRect(*m_units[index]);
+    m_units.RemoveAt(index);
+    // Units of a loaded file may share cells; give back the bits the removal cleared for them.
+    if (removed.IsEmpty())
+        return;
+    for (int i = 0; i < m_units.GetSize(); ++i)
+        if (!FootprintRect(*m_units[i]).Intersect(removed).IsEmpty())
+            MarkUnit(i);
+}
+
+void CKromeditDoc::MarkUnit(int index) {
+    if (index < 0 || index >= m_units.GetSize() || !m_pSquares)
+        return;
+    const CKromUnit& unit = *m_units[index];
+    const uint16_t bit = MarkBitOf(unit.m_nType);
+    if (bit == 0)
+        return;
+    const Rect r = FootprintRect(unit).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            m_pSquares[static_cast<size_t>(y) * m_nWidth + x] |= bit;
+}
+
+void CKromeditDoc::UnmarkUnit(int index) {
+    if (index < 0 || index >= m_units.GetSize() || !m_pSquares)
+        return;
+    const CKromUnit& unit = *m_units[index];
+    const uint16_t bit = UnmarkBitOf(unit.m_nType);
+    if (bit == 0)
+        return;
+    const Rect r = FootprintRect(unit).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            m_pSquares[static_cast<size_t>(y) * m_nWidth + x] &= static_cast<uint16_t>(~bit);
+}
+
+bool CKromeditDoc::PlacementTest(int x, int y, int type, bool withOccupancy) const {
+    if (!m_pSquares)
+        return false;
+    if ((IsSeaType(type) || IsAirType(type)) && ((x | y) & 1))
+        return false;
+    uint16_t mask = 0;
+    if (withOccupancy)
+        mask = IsAirType(type) ? kSquareAirUnit : (kSquareGroundUnit | kSquareBuilding);
+    mask |= TerrainMaskOf(type);
+
+    const UnitSize size = UnitCellFootprint(static_cast<unsigned>(type));
+    const Rect r =
+        Rect(x, y, x + size.width, y + size.height).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
+    uint16_t coast = 0;
+    for (int cx = r.left; cx < r.right; ++cx) {
+        for (int cy = r.top; cy < r.bottom; ++cy) {
+            const uint16_t square = m_pSquares[static_cast<size_t>(cy) * m_nWidth + cx];
+            if (square & mask)
+                return false;
+            coast |= square & 0x0043;
+        }
+    }
+    // Shipyards and refineries stand on the shore: water, coast and land in one footprint.
+    if (IsCoastalType(type) && coast != 0x0043)
+        return false;
+    return true;
+}
+
+bool CKromeditDoc::CanPlaceUnit(int x, int y, int type) const {
+    // Types past the unit type table have no footprint to test.
+    if (!IsInside(x, y) || type < 0 || type >= static_cast<int>(kUnitTypeCount))
+        return false;
+    return PlacementTest(x, y, type, true);
+}
+
+bool CKromeditDoc::CanStayOnTerrain(int x, int y, int type) const {
+    return PlacementTest(x, y, type, false);
+}
+
+int CKromeditDoc::HitTestUnit(int x, int y, int layer) const {
+    for (int i = 0; i < m_units.GetSize(); ++i) {
+        const CKromUnit& unit = *m_units[i];
+        if (static_cast<uint8_t>(unit.m_nLayer) == static_cast<uint8_t>(layer) && unit.Covers(x, y))
+            return i;
+    }
+    return -1;
+}
+
+int CKromeditDoc::CountSelected(uint32_t* mask) const {
+    int count = 0;
+    uint32_t bits = 0;
+    for (int i = 0; i < m_units.GetSize(); ++i) {
+        if (m_units[i]->IsSelected()) {
+            ++count;
+            bits |= 1u << (m_units[i]->m_nPlayer & 31);
+        }
+    }
+    if (mask)
+        *mask = bits;
+    return count;
+}
+
+void CKromeditDoc::DeselectAll() {
+    for (int i = 0; i < m_units.GetSize(); ++i)
+        m_units[i]->m_nFlags &= static_cast<uint8_t>(~kUnitSelected);
+    UpdateAllViews(nullptr);
+}
+
+void CKromeditDoc::SetOwnerOfSelected(int owner) {
+    for (int i = 0; i < m_units.GetSize(); ++i) {
+        CKromUnit& unit = *m_units[i];
+        if (unit.IsSelected() && unit.m_nPlayer != kNeutralPlayer)
+            unit.m_nPlayer = static_cast<uint8_t>(owner);
+    }
+    SetModifiedFlag();
+    UpdateAllViews(nullptr);
+}
+
+void CKromeditDoc::DeleteSelected() {
+    for (int i = 0; i < m_units.GetSize();) {
+        if (m_units[i]->IsSelected())
+            RemoveUnit(i);
+        else
+            ++i;
+    }
+    SetModifiedFlag();
+    UpdateAllViews(nullptr);
+}
+
+bool CKromeditDoc::OilAllowed(int x, int y) const {
+    if (!m_pSquares || !m_pOil || ((x | y) & 1))
+        return false;
+    // On a map of odd width the last column's word would run into the next row.
+    if (!IsInside(x, y) || x + 1 >= m_nWidth)
+        return false;
+    return (m_pSquares[static_cast<size_t>(y) * m_nWidth + x] & 0x0040) != 0;
+}
+
+uint16_t CKromeditDoc::OilAmount(int x, int y) const {
+    if (!m_pOil || ((x | y) & 1) || !IsInside(x, y) || x + 1 >= m_nWidth)
+        return 0;
+    const size_t i = static_cast<size_t>(y) * m_nWidth + x;
+    return static_cast<uint16_t>(m_pOil[i] | m_pOil[i + 1] << 8);
+}
+
+void CKromeditDoc::SetOilAmount(int x, int y, uint16_t amount) {
+    const size_t i = static_cast<size_t>(y) * m_nWidth + x;
+    m_pOil[i] = static_cast<uint8_t>(amount);
+    m_pOil[i + 1] = static_cast<uint8_t>(amount >> 8);
+}
+
+void CKromeditDoc::IncreaseOil(int x, int y) {
+    if (!OilAllowed(x, y))
+        return;
+    const uint16_t amount = OilAmount(x, y);
+    if (amount >= kOilMaximum)
+        return;
+    SetOilAmount(x, y, static_cast<uint16_t>(amount + kOilPerLevel));
+    SetModifiedFlag();
+    NotifyCell(x, y);
+}
+
+void CKromeditDoc::DecreaseOil(int x, int y) {
+    if (!OilAllowed(x, y))
+        return;
+    const uint16_t amount = OilAmount(x, y);
+    if (amount == 0)
+        return;
+    // An amount from a file need not be a whole level: stop at 0 rather than wrap.
+    SetOilAmount(x, y, amount > kOilPerLevel ? static_cast<uint16_t>(amount - kOilPerLevel) : 0);
+    SetModifiedFlag();
+    NotifyCell(x, y);
+}
