@@ -155,6 +155,7 @@ private:
         }
         if (code == kHumanWall || code == kOrcWall) {
             TileSpec wall = m_spec;
+            wall.kind = TileSpec::Kind::Edges;
             wall.mask = 15;
             wall.other = static_cast<uint8_t>(code);
             wall.base = kLightGrassCode;
