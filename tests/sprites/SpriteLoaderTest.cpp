@@ -101,7 +101,10 @@ TEST_P(SpriteLoader, KeepsTheFirstFramesAndTheirData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, SpriteLoader,
-                         ::testing::Values(packer::Method::Stored, packer::Method::Lzss));
+                         ::testing::Values(packer::Method::Stored, packer::Method::Lzss),
+                         [](const auto& info) {
+                             return info.param == packer::Method::Lzss ? "Lzss" : "Stored";
+                         });
 
 TEST(SpriteLoaderFrames, GetSpriteFrameGivesTheRecordAndItsImage) {
     SpriteSpec s;
