@@ -55,43 +55,43 @@ std::vector<int> DecodeRow(const uint8_t* row, int width) {
     return out;
 }
 
-uint32_t DataOffset(const SpriteSpec& spec, unsigned i) {
-    uint32_t at = 4 + 8 * uint32_t(spec.records.size());
+uint32_t DataOffset(const SpriteLayout& layout, unsigned i) {
+    uint32_t at = 4 + 8 * uint32_t(layout.records.size());
     for (unsigned k = 0; k < i; ++k)
-        at += uint32_t(spec.data[k].size());
+        at += uint32_t(layout.data[k].size());
     return at;
 }
 
-Bytes BuildSprite(const SpriteSpec& spec) {
+Bytes BuildSprite(const SpriteLayout& layout) {
     Bytes out;
-    const size_t count = spec.records.size();
+    const size_t count = layout.records.size();
     out.push_back(uint8_t(count));
     out.push_back(uint8_t(count >> 8));
-    out.push_back(spec.boxWidth);
-    out.push_back(spec.boxHeight);
-    for (const Record& r : spec.records) {
-        const uint32_t at = DataOffset(spec, r.data);
+    out.push_back(layout.boxWidth);
+    out.push_back(layout.boxHeight);
+    for (const Record& r : layout.records) {
+        const uint32_t at = DataOffset(layout, r.data);
         out.insert(out.end(), {r.x, r.y, r.w, r.h, uint8_t(at), uint8_t(at >> 8), uint8_t(at >> 16),
                                uint8_t(at >> 24)});
     }
-    for (const Bytes& d : spec.data)
+    for (const Bytes& d : layout.data)
         out.insert(out.end(), d.begin(), d.end());
     return out;
 }
 
-SpriteSpec PlainSprite(unsigned frames, uint8_t w, uint8_t h, uint8_t tag) {
-    SpriteSpec spec;
-    spec.boxWidth = uint8_t(w + 2);
-    spec.boxHeight = uint8_t(h + 2);
+SpriteLayout PlainSprite(unsigned frames, uint8_t w, uint8_t h, uint8_t tag) {
+    SpriteLayout layout;
+    layout.boxWidth = uint8_t(w + 2);
+    layout.boxHeight = uint8_t(h + 2);
     for (unsigned f = 0; f < frames; ++f) {
         Image image(h, std::vector<int>(w));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 image[y][x] = (x + y) % 3 == 0 ? kClear : uint8_t(tag + f + x);
-        spec.records.push_back({1, 1, w, h, f});
-        spec.data.push_back(EncodeFrame(image));
+        layout.records.push_back({1, 1, w, h, f});
+        layout.data.push_back(EncodeFrame(image));
     }
-    return spec;
+    return layout;
 }
 
 } // namespace spritetest

@@ -26,18 +26,18 @@ struct Record {
 
 // A sprite entry: header, records, then the data blocks one after another, each record's offset
 // pointing at its block.
-struct SpriteSpec {
+struct SpriteLayout {
     uint8_t boxWidth = 0;
     uint8_t boxHeight = 0;
     std::vector<Record> records;
     std::vector<Bytes> data;
 };
-Bytes BuildSprite(const SpriteSpec& spec);
+Bytes BuildSprite(const SpriteLayout& layout);
 // Where data block i starts in the entry BuildSprite makes.
-uint32_t DataOffset(const SpriteSpec& spec, unsigned i);
+uint32_t DataOffset(const SpriteLayout& layout, unsigned i);
 
 // A uniform sprite: `frames` records, each with its own image of w x h, its pixels tagged so
 // that frames and sprites differ.
-SpriteSpec PlainSprite(unsigned frames, uint8_t w, uint8_t h, uint8_t tag);
+SpriteLayout PlainSprite(unsigned frames, uint8_t w, uint8_t h, uint8_t tag);
 
 } // namespace spritetest

@@ -18,17 +18,17 @@ uint32_t Get32(const uint8_t* p) {
 }
 
 // Frames with their own data blocks 0..n-1, one per record, tagged so each block differs.
-SpriteSpec OwnFrames(unsigned n, unsigned extraBlocks) {
-    SpriteSpec spec = PlainSprite(n + extraBlocks, 4, 3, 10);
-    spec.boxWidth = 9;
-    spec.boxHeight = 7;
-    spec.records.resize(n);
-    return spec;
+SpriteLayout OwnFrames(unsigned n, unsigned extraBlocks) {
+    SpriteLayout layout = PlainSprite(n + extraBlocks, 4, 3, 10);
+    layout.boxWidth = 9;
+    layout.boxHeight = 7;
+    layout.records.resize(n);
+    return layout;
 }
 
 struct KeepCase {
     const char* name;
-    SpriteSpec spec;
+    SpriteLayout layout;
     unsigned k;
     unsigned keptBlocks; // the kept data are blocks 0 .. keptBlocks - 1
 };
@@ -37,7 +37,7 @@ std::vector<KeepCase> KeepCases() {
     std::vector<KeepCase> cases;
     {
         // Records 5..9 reuse the first five blocks; record 10 brings block 5; block 6 follows.
-        SpriteSpec s = OwnFrames(5, 2);
+        SpriteLayout s = OwnFrames(5, 2);
         for (unsigned data : {4u, 3u, 2u, 1u, 0u})
             s.records.push_back({0, 0, 4, 3, data});
         s.records.push_back({0, 0, 4, 3, 5});
@@ -46,20 +46,20 @@ std::vector<KeepCase> KeepCases() {
     }
     cases.push_back({"single record keeps the rest", OwnFrames(1, 1), 1, 2});
     {
-        SpriteSpec s = OwnFrames(1, 1);
+        SpriteLayout s = OwnFrames(1, 1);
         s.records.push_back({0, 0, 4, 3, 0});
         s.records.push_back({0, 0, 4, 3, 0});
         cases.push_back({"later records all shared", s, 1, 2});
     }
     {
-        SpriteSpec s = OwnFrames(5, 1);
+        SpriteLayout s = OwnFrames(5, 1);
         s.records.push_back({0, 0, 4, 3, 2});
         cases.push_back({"five facings, one shared record", s, 5, 6});
     }
     cases.push_back({"first of five", OwnFrames(5, 0), 1, 1});
     {
         // The end is the first new record's offset, even when it skips a block.
-        SpriteSpec s = OwnFrames(2, 3);
+        SpriteLayout s = OwnFrames(2, 3);
         s.records.push_back({0, 0, 4, 3, 1});
         s.records.push_back({0, 0, 4, 3, 3});
         s.records.push_back({0, 0, 4, 3, 2});
@@ -74,27 +74,28 @@ TEST_P(SpriteLoader, KeepsTheFirstFramesAndTheirData) {
     const std::vector<KeepCase> cases = KeepCases();
     packer::ArchiveBuilder builder(1100);
     for (size_t i = 0; i < cases.size(); ++i)
-        builder.Add(uint16_t(1100 + i), BuildSprite(cases[i].spec), GetParam());
+        builder.Add(uint16_t(1100 + i), BuildSprite(cases[i].layout), GetParam());
     MountedArchive archive(builder);
 
     for (size_t i = 0; i < cases.size(); ++i) {
         const KeepCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        const Bytes entry = BuildSprite(c.spec);
-        const uint32_t start = DataOffset(c.spec, 0);
-        const uint32_t end = DataOffset(c.spec, c.keptBlocks);
+        const Bytes entry = BuildSprite(c.layout);
+        const uint32_t start = DataOffset(c.layout, 0);
+        const uint32_t end = DataOffset(c.layout, c.keptBlocks);
         const uint32_t records = 4 + 8 * c.k;
 
         auto* block = static_cast<uint8_t*>(LoadSpriteFrames(uint16_t(1100 + i), c.k));
         ASSERT_EQ(GuardedSize(block), records + (end - start));
         EXPECT_EQ(block[0] | block[1] << 8, int(c.k));
-        EXPECT_EQ(block[2], c.spec.boxWidth);
-        EXPECT_EQ(block[3], c.spec.boxHeight);
+        EXPECT_EQ(block[2], c.layout.boxWidth);
+        EXPECT_EQ(block[3], c.layout.boxHeight);
         EXPECT_EQ(0, std::memcmp(block + records, entry.data() + start, end - start));
         for (unsigned j = 0; j < c.k; ++j) {
             const uint8_t* rec = block + 4 + 8 * j;
             EXPECT_EQ(0, std::memcmp(rec, entry.data() + 4 + 8 * j, 4));
-            EXPECT_EQ(Get32(rec + 4), DataOffset(c.spec, c.spec.records[j].data) - start + records);
+            EXPECT_EQ(Get32(rec + 4),
+                      DataOffset(c.layout, c.layout.records[j].data) - start + records);
         }
         GuardedFree(block);
     }
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, SpriteLoader,
                          });
 
 TEST(SpriteLoaderFrames, GetSpriteFrameGivesTheRecordAndItsImage) {
-    SpriteSpec s;
+    SpriteLayout s;
     s.boxWidth = 20;
     s.boxHeight = 10;
     const Image a = {{1, kClear, 2}, {kClear, 3, kClear}};
@@ -144,8 +145,8 @@ TEST(SpriteLoaderFrames, GetSpriteFrameGivesTheRecordAndItsImage) {
 }
 
 // A sound two-frame sprite to spoil one byte at a time.
-SpriteSpec TwoFrames() {
-    SpriteSpec s;
+SpriteLayout TwoFrames() {
+    SpriteLayout s;
     s.boxWidth = 8;
     s.boxHeight = 8;
     s.data = {EncodeFrame({{1, 2, kClear, 3}, {kClear, kClear, 4, 5}}),
@@ -166,7 +167,7 @@ struct BadCase {
 };
 
 std::vector<BadCase> BadCases() {
-    const SpriteSpec good = TwoFrames();
+    const SpriteLayout good = TwoFrames();
     const Bytes base = BuildSprite(good);
     const uint32_t frame0 = DataOffset(good, 0), frame1 = DataOffset(good, 1);
     std::vector<BadCase> cases;

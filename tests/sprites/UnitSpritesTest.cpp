@@ -56,7 +56,7 @@ unsigned FrameCount(const void* sprite) {
 packer::ArchiveBuilder FullSet(unsigned markerFrames) {
     packer::ArchiveBuilder builder(1049);
     for (unsigned f = 1049; f <= 1129; ++f) {
-        SpriteSpec s = PlainSprite(6, 5, 4, uint8_t(f));
+        SpriteLayout s = PlainSprite(6, 5, 4, uint8_t(f));
         s.boxWidth = uint8_t(f - 1000);
         builder.Add(uint16_t(f), BuildSprite(s),
                     f % 2 ? packer::Method::Lzss : packer::Method::Stored);
