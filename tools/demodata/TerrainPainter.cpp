@@ -99,7 +99,7 @@ private:
         const double cx = x + 0.5;
         const double cy = y + 0.5;
         const double ripple = Noise(cx, cy, 6, 2, kGlintSeed) + glintBoost;
-        if (ripple > 0.27 && Grain(x, y, 7) > -0.25) {
+        if (ripple > 0.3 && Grain(x, y, 7) > -0.1) {
             // Phase grows southward: turning the range moves the glints along the waves.
             const double phase = cy * (4.0 / 32.0) + 0.9 * Noise(cx, cy, 16, 2, kDetailSeed);
             const Ramp r = level < 0.45 ? kDeepShimmer : kShallowShimmer;
@@ -317,40 +317,47 @@ private:
 
     template <class FieldFn> void PaintForest(FieldFn field) {
         std::vector<Crown> crowns;
-        for (int j = 0; j <= 4; ++j) {
-            for (int i = 0; i <= 4; ++i) {
-                const bool edge = i == 0 || i == 4 || j == 0 || j == 4;
+        // Trees stand on a lattice of three per tile edge; the ones on an edge are shared by
+        // the tiles on both sides, so they are placed and sized by position alone.
+        constexpr double kStep = 32.0 / 3.0;
+        for (int j = 0; j <= 3; ++j) {
+            for (int i = 0; i <= 3; ++i) {
+                const bool edge = i == 0 || i == 3 || j == 0 || j == 3;
                 Crown c{};
                 if (edge) {
-                    // Shared by the tiles on both sides: placed and sized by position alone.
-                    const uint32_t ki = static_cast<uint32_t>(i % 4);
-                    const uint32_t kj = static_cast<uint32_t>(j % 4);
-                    c.x = i * 8.0;
-                    c.y = j * 8.0;
-                    c.r = 5.2 + 0.9 * Hash01(ki, kj, 1, kCrownSeed);
+                    const uint32_t ki = static_cast<uint32_t>(i % 3);
+                    const uint32_t kj = static_cast<uint32_t>(j % 3);
+                    // Off the lattice a little, but never so far that a crown reaches a tile
+                    // that does not share its edge.
+                    const double jx = Hash01(ki, kj, 5, kCrownSeed) - 0.5;
+                    const double jy = Hash01(ki, kj, 6, kCrownSeed) - 0.5;
+                    c.x = i * kStep + ((i % 3 == 0) ? 5.0 * jx : 3.0 * jx);
+                    c.y = j * kStep + ((j % 3 == 0) ? 5.0 * jy : 3.0 * jy);
+                    c.r = 6.0 + 1.5 * Hash01(ki, kj, 1, kCrownSeed);
                     c.wobble = 6.283 * Hash01(ki, kj, 2, kCrownSeed);
                     c.leaves = Hash(ki, kj, 3, kCrownSeed);
-                    c.tone = 0.08 * (Hash01(ki, kj, 4, kCrownSeed) - 0.5);
+                    c.tone = 0.2 * (Hash01(ki, kj, 4, kCrownSeed) - 0.5);
                 } else {
                     const uint32_t s = m_spec.seed;
                     const auto ui = static_cast<uint32_t>(i);
                     const auto uj = static_cast<uint32_t>(j);
-                    c.x = i * 8.0 + 3.0 * (Hash01(ui, uj, 1, s) - 0.5);
-                    c.y = j * 8.0 + 3.0 * (Hash01(ui, uj, 2, s) - 0.5);
-                    c.r = 5.0 + 1.6 * Hash01(ui, uj, 3, s);
+                    c.x = i * kStep + 4.0 * (Hash01(ui, uj, 1, s) - 0.5);
+                    c.y = j * kStep + 4.0 * (Hash01(ui, uj, 2, s) - 0.5);
+                    c.r = 5.6 + 2.6 * Hash01(ui, uj, 3, s);
+                    // Inner crowns and their shadows stay off the edges.
                     const double room =
-                        std::min({c.x - 1.5, c.y - 1.5, 29.0 - c.x, 29.0 - c.y}) / 1.12;
+                        std::min({c.x - 1.5, c.y - 1.5, 28.5 - c.x, 28.5 - c.y}) / 1.15;
                     c.r = std::min(c.r, room);
                     c.wobble = 6.283 * Hash01(ui, uj, 4, s);
                     c.leaves = Hash(ui, uj, 5, s);
-                    c.tone = 0.1 * (Hash01(ui, uj, 6, s) - 0.5);
+                    c.tone = 0.2 * (Hash01(ui, uj, 6, s) - 0.5);
                     c.shadow = true;
                     if (m_spec.decorated) {
                         c.tone += 0.25 * (Hash01(ui, uj, 7, s) - 0.5);
-                        c.fruit = Hash01(ui, uj, 8, s) > 0.45;
+                        c.fruit = Hash01(ui, uj, 8, s) > 0.3;
                     }
                 }
-                if (field(c.x, c.y) > 0.5)
+                if (field(i * kStep, j * kStep) > 0.5)
                     crowns.push_back(c);
             }
         }
@@ -386,19 +393,23 @@ private:
                 const double dy = y + 0.5 - c.y;
                 const double d = std::hypot(dx, dy);
                 const double angle = std::atan2(dy, dx);
-                const double edge = c.r * (1.0 + 0.1 * std::sin(5 * angle + c.wobble) +
-                                           0.05 * std::sin(9 * angle + 2 * c.wobble));
+                const double edge = c.r * (1.0 + 0.07 * std::sin(3 * angle + c.wobble) +
+                                           0.05 * std::sin(5 * angle + 2 * c.wobble) +
+                                           0.03 * std::sin(11 * angle + 3 * c.wobble));
                 if (d >= edge)
                     continue;
                 const double nd = d / edge;
-                // Leaf clumps in the crown's own frame, so a shared crown looks the same in both
-                // tiles that draw it.
-                const double clumps = FreeNoise(dx + 40, dy + 40, 3.0, 2, c.leaves);
-                const double t = 0.62 - 0.30 * (dx + dy) / (edge * 1.414) - 0.28 * nd * nd +
-                                 0.45 * clumps + c.tone;
-                At(x, y) = Shade(kTree, 0.2 + 0.8 * Clamp01(t));
-                if (c.fruit && clumps > 0.32 && nd < 0.75)
-                    At(x, y) = ((x + y) & 1) ? kFlowerRed : Shade(kTree, 0.95);
+                // A round crown lit from the upper left, its lower right rim in deep shade so
+                // that it stands off the crowns behind it; leaf clumps in the crown's own frame,
+                // so a shared crown looks the same in both tiles that draw it.
+                const double clumps = FreeNoise(dx + 40, dy + 40, 2.6, 2, c.leaves);
+                const double facing = (dx + dy) / (edge * 1.414);
+                double t = 0.6 - 0.42 * facing - 0.3 * nd * nd + 0.32 * clumps + c.tone;
+                if (nd > 0.8 && facing > 0.1)
+                    t -= 0.3 * (nd - 0.8) / 0.2;
+                At(x, y) = Shade(kTree, 0.18 + 0.82 * Clamp01(t));
+                if (c.fruit && nd < 0.7 && clumps > 0.15 && Hash01(x, y, c.leaves, 9) > 0.8)
+                    At(x, y) = kFlowerRed;
             }
         }
     }
@@ -410,9 +421,9 @@ private:
         auto height = [&](double x, double y) {
             const double mass =
                 SmoothStep(0.42, 0.6, field(x, y) + 0.1 * Noise(x, y, 8, 2, kDetailSeed));
-            const double crag = Noise(x, y, 11, 3, kRockSeed);
-            const double ridge = 0.5 - std::fabs(Noise(x, y, 7, 2, kTextureSeed));
-            return mass * (0.55 + 0.35 * (crag + 0.5) + 0.25 * ridge);
+            const double crag = Noise(x, y, 14, 2, kRockSeed);
+            const double ridge = 0.5 - std::fabs(Noise(x, y, 10, 2, kTextureSeed));
+            return mass * (0.6 + 0.5 * (crag + 0.5) + 0.35 * ridge);
         };
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
@@ -426,12 +437,18 @@ private:
                     At(x, y) = GroundPixel(kLightDirtCode, x, y);
                     continue;
                 }
-                // Light from the upper left: faces turned to the south and east fall dark.
+                // Light from the upper left: slopes that face it are bright, faces turned to the
+                // south and east fall dark; the light comes in steps so the rock shows facets.
                 const double gx = height(cx + 1, cy) - height(cx - 1, cy);
                 const double gy = height(cx, cy + 1) - height(cx, cy - 1);
-                double t = 0.58 - 2.4 * (gx + 1.3 * gy) + 0.1 * Grain(x, y, 14) + 0.2 * (h - 0.7);
+                const double light = std::clamp(2.6 * (gx + 1.2 * gy), -0.6, 0.5);
+                double t =
+                    0.52 + std::round(light * 6.0) / 6.0 + 0.06 * Grain(x, y, 14) + 0.1 * (h - 0.8);
+                const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed));
+                if (crevice < 0.03)
+                    t -= 0.25;
                 if (m_spec.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
-                    t -= 0.4; // cracks
+                    t -= 0.35; // cracks
                 At(x, y) = Shade(kRock, t);
             }
         }

@@ -57,8 +57,8 @@ void FillTerrainColours(Palette6& palette) {
              {{14, 30, 74}, {22, 48, 108}, {34, 76, 140}, {52, 110, 164}, {92, 154, 186}});
     FillRamp(palette, terrain::kFoam, {{150, 188, 204}, {244, 250, 250}});
     FillRamp(palette, terrain::kWetSand, {{70, 58, 40}, {118, 98, 66}, {168, 146, 104}});
-    FillLoop(palette, terrain::kDeepShimmer, {30, 66, 126}, {128, 176, 216});
-    FillLoop(palette, terrain::kShallowShimmer, {64, 128, 168}, {176, 220, 232});
+    FillLoop(palette, terrain::kDeepShimmer, {26, 58, 118}, {84, 136, 192});
+    FillLoop(palette, terrain::kShallowShimmer, {52, 108, 160}, {136, 194, 220});
     FillRamp(palette, terrain::kLightDirt,
              {{82, 58, 34}, {134, 100, 62}, {172, 136, 88}, {206, 176, 124}, {234, 214, 170}});
     FillRamp(palette, terrain::kDarkDirt,
