@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/demodata/ContactSheet.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/Terrain.h"
-#include "tools/packer/ArchivePacker.h"
-#if KROMEDIT_DEMODATA_UNITS
-#include "tools/demodata/ContactSheet.h"
 #include "tools/demodata/Units.h"
-#endif
+#include "tools/packer/ArchivePacker.h"
 
 namespace {
 
@@ -38,15 +36,11 @@ Bytes StringTableOf(std::initializer_list<const char*> strings) {
 EntryMap BuildEntries() {
     demodata::Palette6 palette; // 0..9 and 246..255 stay zero: the display's own colours
     demodata::FillTerrainColours(palette);
-#if KROMEDIT_DEMODATA_UNITS
     demodata::FillUnitColours(palette);
-#endif
     EntryMap entries;
     entries[1002] = Bytes(palette.rgb, palette.rgb + sizeof palette.rgb);
     demodata::AddTerrainEntries(entries);
-#if KROMEDIT_DEMODATA_UNITS
     demodata::AddUnitEntries(entries);
-#endif
     return entries;
 }
 
@@ -91,13 +85,9 @@ bool WriteArchives(const EntryMap& entries, const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-#if KROMEDIT_DEMODATA_UNITS
         if (demodata::WriteContactSheet(BuildEntries(), argv[2]))
             return 0;
         std::fprintf(stderr, "kromedit-demodata: cannot write %s\n", argv[2]);
-#else
-        std::fprintf(stderr, "kromedit-demodata: this build has no contact sheet\n");
-#endif
         return 1;
     }
     if (argc != 2 || argv[1][0] == '-') {
