@@ -270,19 +270,25 @@ private:
             const Ramp dirt = code == kLightDirtCode ? kLightDirt : kDarkDirt;
             const int stones = 6 + static_cast<int>(rnd(0, 1) * 5);
             for (int k = 0; k < stones; ++k) {
-                const int x = 3 + static_cast<int>(rnd(k, 2) * 25);
+                const int x = 4 + static_cast<int>(rnd(k, 2) * 24);
                 const int y = 3 + static_cast<int>(rnd(k, 3) * 24);
                 const bool big = rnd(k, 4) > 0.5;
                 if (!inside(x + 0.5, y + 0.5))
                     continue;
+                // A small stone lit from the upper left, with its shadow on the ground.
                 At(x, y) = kPebble;
-                At(x + 1, y) = Shade(kRock, 0.55);
+                At(x + 1, y) = Shade(kRock, 0.6);
                 if (big) {
+                    At(x - 1, y + 1) = Shade(kRock, 0.5);
                     At(x, y + 1) = Shade(kRock, 0.45);
                     At(x + 1, y + 1) = Shade(kRock, 0.3);
-                    At(x + 2, y + 1) = Shade(dirt, 0.1);
+                    At(x + 2, y + 1) = Shade(dirt, 0.12);
+                    At(x, y + 2) = Shade(dirt, 0.12);
+                    At(x + 1, y + 2) = Shade(dirt, 0.12);
+                } else {
+                    At(x, y + 1) = Shade(dirt, 0.15);
+                    At(x + 1, y + 1) = Shade(dirt, 0.12);
                 }
-                At(x + 1, y + 1 + big) = Shade(dirt, 0.08);
             }
         } else if (IsWater(code)) {
             // Ripple rings drawn with the shimmer colours, so that they spread when cycled.
@@ -291,12 +297,15 @@ private:
             for (int k = 0; k < rings; ++k) {
                 const double cx = 9 + rnd(k, 2) * 14;
                 const double cy = 9 + rnd(k, 3) * 14;
-                const double radius = 2.5 + rnd(k, 4) * 3;
+                const double radius = 3.5 + rnd(k, 4) * 2.5;
                 for (int y = 3; y < 29; ++y)
                     for (int x = 3; x < 29; ++x) {
+                        // Rings seen at a slant, broken here and there like real ripples.
                         const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 1.6);
-                        if (std::fabs(d - radius) < 0.6 && inside(x + 0.5, y + 0.5)) {
-                            const int phase = static_cast<int>(d * 1.5) % r.count;
+                        const bool ring =
+                            std::fabs(d - radius) < 0.5 || std::fabs(d - radius * 0.5) < 0.45;
+                        if (ring && Grain(x, y, 20) > -0.3 && inside(x + 0.5, y + 0.5)) {
+                            const int phase = static_cast<int>(d * 1.2 + 3 * k) % r.count;
                             At(x, y) = static_cast<uint8_t>(r.first + phase);
                         }
                     }
@@ -357,7 +366,7 @@ private:
                         c.fruit = Hash01(ui, uj, 8, s) > 0.3;
                     }
                 }
-                if (field(i * kStep, j * kStep) > 0.5)
+                if (field(i * kStep, j * kStep) > 0.4)
                     crowns.push_back(c);
             }
         }
@@ -370,12 +379,12 @@ private:
                 const double cx = x + 0.5;
                 const double cy = y + 0.5;
                 const double s = field(cx, cy) - 0.5 + 0.04 * Grain(x, y, 13);
-                double tone = -0.3 * SmoothStep(-0.1, 0.0, s);
+                double tone = -0.3 * SmoothStep(-0.08, 0.12, s);
                 for (const Crown& c : crowns)
                     if (c.shadow && std::hypot(cx - c.x - 2.5, cy - c.y - 2.5) < c.r)
                         tone = std::min(tone, -0.3);
                 m_tone[y * 32 + x] = tone;
-                At(x, y) = GroundPixel(s > 0 ? kTreeCode : kLightGrassCode, x, y);
+                At(x, y) = GroundPixel(s > 0.12 ? kTreeCode : kLightGrassCode, x, y);
             }
         }
         for (const Crown& c : crowns)
@@ -441,9 +450,9 @@ private:
                 // south and east fall dark; the light comes in steps so the rock shows facets.
                 const double gx = height(cx + 1, cy) - height(cx - 1, cy);
                 const double gy = height(cx, cy + 1) - height(cx, cy - 1);
-                const double light = std::clamp(2.6 * (gx + 1.2 * gy), -0.6, 0.5);
+                const double light = std::clamp(2.2 * (gx + 1.2 * gy), -0.5, 0.42);
                 double t =
-                    0.52 + std::round(light * 6.0) / 6.0 + 0.06 * Grain(x, y, 14) + 0.1 * (h - 0.8);
+                    0.48 + std::round(light * 6.0) / 6.0 + 0.06 * Grain(x, y, 14) + 0.1 * (h - 0.8);
                 const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed));
                 if (crevice < 0.03)
                     t -= 0.25;
@@ -528,19 +537,28 @@ private:
         return Shade(kStone, t);
     }
 
-    // Palisade seen from above: the round ends of upright logs.
+    // The orc wall's top: a rampart of logs laid along the wall, four abreast, lashed with rope
+    // every 16 pixels. Where the wall turns, the logs of the crossing run east to west.
     uint8_t LogTopPixel(int x, int y, bool rim) const {
-        const double lx = (x % 4) + 0.5 - 2.0;
-        const double ly = (y % 4) + 0.5 - 2.0;
-        const double d = std::hypot(lx, ly);
-        if (d > 1.9)
-            return Shade(kWood, 0.05);
-        double t = 0.55 - 0.18 * d + 0.1 * Grain(x, y, 17) - 0.15 * (lx + ly) / 2.0;
-        if (d < 0.8)
-            t -= 0.12; // the rings at the cut
+        const unsigned m = m_spec.mask;
+        const bool inRow = y >= 6 && y < 20;
+        const bool alongX = inRow && ((m & 5) || !(m & 10));
+        const int across = alongX ? y - 6 : x - 9;
+        const int along = alongX ? x : y;
+        const int log = across * 2 / 7;
+        const double v = (across * 2 % 7 + 1.0) / 8.0; // 0 at a log's upper side, 1 at its lower
+        double t = 0.3 + 0.45 * std::sin(3.14159 * v) - 0.15 * v +
+                   0.1 * (Hash01(static_cast<uint32_t>(log), static_cast<uint32_t>(along / 3), 21,
+                                 m_spec.seed) -
+                          0.5) +
+                   0.06 * Grain(x, y, 17);
+        if (v > 0.85)
+            t = 0.02; // the gap between two logs
+        if (along % 16 == 7 || along % 16 == 8)
+            t = v > 0.85 ? 0.2 : 0.78; // rope
         if (rim)
-            t += 0.15;
-        if (m_spec.decorated && Grain(x, y, 18) > 0.38)
+            t += 0.12;
+        if (m_spec.decorated && Grain(x, y, 18) > 0.4 && v < 0.85)
             return kMoss;
         return Shade(kWood, t);
     }
