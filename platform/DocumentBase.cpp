@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kSaveBufferSize = 1 << 16;
+
 class StandardErrorMessages : public CDocumentMessages {
 public:
     void ShowMessage(const std::string& text) override {
@@ -144,6 +146,8 @@ bool CDocumentBase::OnSaveDocument(const std::string& path) {
         return false;
     }
 
+    // A map of 128 x 128 cells is about 80 KB: write it in a few large blocks.
+    std::setvbuf(stream, nullptr, _IOFBF, kSaveBufferSize);
     int err = 0;
     {
         CByteArchive ar(stream, CByteArchive::store);

@@ -143,8 +143,8 @@ inline bool WriteFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-// Writes the data set into a new temporary folder, changes into it and runs the start-up
-// sequence. Once per process; returns the folder.
+// Writes the data set into a new temporary folder and runs the start-up sequence on it. Once per
+// process; returns the folder.
 inline const std::string& StartFixtureGameData() {
     static std::string folder;
     if (!folder.empty())
@@ -167,9 +167,14 @@ inline const std::string& StartFixtureGameData() {
     for (int i = 0; i < 3; ++i)
         ok = ok && WriteFile(data + "/" + others[i],
                              BuildArchive(uint16_t(1 + i), {{uint16_t(1 + i), Bytes{0}}}));
+    // The start-up finds data/ below the working directory; the archives stay open after it, so
+    // the caller's working directory (relative paths of a fuzzer run) is given back.
+    const std::filesystem::path caller = std::filesystem::current_path();
     if (!ok || chdir(folder.c_str()) != 0)
         std::abort();
     StartupGameData();
+    if (chdir(caller.c_str()) != 0)
+        std::abort();
     return folder;
 }
 
