@@ -20,19 +20,21 @@ struct ArchiveRecord {
     uint32_t* offsets; // count entries, in the same guarded block just behind the record
 };
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p)
-{
+uint16_t Read16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t Read32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-void StoredRead(void* block, uint32_t n)
-{
+void StoredRead(void* block, uint32_t n) {
     if (n != 0 && FileRead(block, n, 1, CurrentDataStream()) != 1)
         FatalError("data file error");
 }
 
-void StoredSkip(uint32_t n) { FileSeek(CurrentDataStream(), long(n), SEEK_CUR); }
+void StoredSkip(uint32_t n) {
+    FileSeek(CurrentDataStream(), long(n), SEEK_CUR);
+}
 
 const UnpackMethod kStoredMethod = {0, nullptr, nullptr, StoredRead, StoredSkip, nullptr};
 
@@ -46,11 +48,14 @@ uint32_t s_remaining = 0;
 
 } // namespace
 
-void SetExpectedSignature(uint32_t signature) { s_expectedSignature = signature; }
-uint32_t ExpectedSignature(void) { return s_expectedSignature; }
+void SetExpectedSignature(uint32_t signature) {
+    s_expectedSignature = signature;
+}
+uint32_t ExpectedSignature(void) {
+    return s_expectedSignature;
+}
 
-void OpenDataArchive(FILE* stream)
-{
+void OpenDataArchive(FILE* stream) {
     AddExitCallback(CloseDataArchives);
 
     uint8_t header[8];
@@ -62,8 +67,8 @@ void OpenDataArchive(FILE* stream)
                    s_expectedSignature);
 
     uint16_t count = Read16(header + 4);
-    auto* record = static_cast<ArchiveRecord*>(
-        GuardedAlloc(uint32_t(sizeof(ArchiveRecord) + 4u * count)));
+    auto* record =
+        static_cast<ArchiveRecord*>(GuardedAlloc(uint32_t(sizeof(ArchiveRecord) + 4u * count)));
     record->stream = stream;
     record->count = count;
     record->first = Read16(header + 6);
@@ -84,8 +89,7 @@ void OpenDataArchive(FILE* stream)
     *link = record;
 }
 
-void CloseDataArchives(int32_t)
-{
+void CloseDataArchives(int32_t) {
     ArchiveRecord* record = s_archives;
     while (record) {
         ArchiveRecord* next = record->next;
@@ -98,8 +102,7 @@ void CloseDataArchives(int32_t)
     s_remaining = 0;
 }
 
-void RegisterUnpackMethod(const UnpackMethod* method)
-{
+void RegisterUnpackMethod(const UnpackMethod* method) {
     if (method->method >= kMethodSlots)
         FatalError("unpack method %u has no slot", unsigned(method->method));
     s_methods[method->method] = *method;
@@ -109,8 +112,7 @@ void RegisterUnpackMethod(const UnpackMethod* method)
         AddExitCallback(method->shutdown);
 }
 
-void SeekDataEntry(uint16_t fileNumber)
-{
+void SeekDataEntry(uint16_t fileNumber) {
     ArchiveRecord* record = s_archives;
     while (record && record->first > fileNumber)
         record = record->next;
@@ -124,8 +126,7 @@ void SeekDataEntry(uint16_t fileNumber)
     FileSeek(s_currentStream, long(offset), SEEK_SET);
 }
 
-uint32_t DataEntrySize(uint16_t fileNumber)
-{
+uint32_t DataEntrySize(uint16_t fileNumber) {
     s_remaining = 0;
     SeekDataEntry(fileNumber);
     uint8_t word[4];
@@ -144,8 +145,7 @@ uint32_t DataEntrySize(uint16_t fileNumber)
     return size;
 }
 
-void* ReadDataEntry(void* block, uint32_t n)
-{
+void* ReadDataEntry(void* block, uint32_t n) {
     if (n == 0)
         n = s_remaining;
     if (n > s_remaining)
@@ -157,19 +157,21 @@ void* ReadDataEntry(void* block, uint32_t n)
     return block;
 }
 
-void SkipDataEntry(uint32_t n)
-{
+void SkipDataEntry(uint32_t n) {
     if (n > s_remaining)
         FatalError("data file error");
     s_remaining -= n;
     s_methods[s_currentMethod].skip(n);
 }
 
-void* LoadDataEntry(uint16_t fileNumber, void* block)
-{
+void* LoadDataEntry(uint16_t fileNumber, void* block) {
     DataEntrySize(fileNumber);
     return ReadDataEntry(block, 0);
 }
 
-FILE* CurrentDataStream(void) { return s_currentStream; }
-uint32_t RemainingEntrySize(void) { return s_remaining; }
+FILE* CurrentDataStream(void) {
+    return s_currentStream;
+}
+uint32_t RemainingEntrySize(void) {
+    return s_remaining;
+}

@@ -26,8 +26,7 @@ const char* const kArchiveNames[] = {"maindat.krm", "snddat.krm", "rezdat.krm", 
 char s_currentDirectory[kDirectorySize];
 char s_cdDirectory[kDirectorySize];
 
-void JoinPath(char* out, size_t outSize, const char* directory, const char* name)
-{
+void JoinPath(char* out, size_t outSize, const char* directory, const char* name) {
     size_t len = std::strlen(directory);
     bool separator = len != 0 && directory[len - 1] != '\\' && directory[len - 1] != '/';
     size_t nameLen = std::strlen(name);
@@ -42,8 +41,7 @@ void JoinPath(char* out, size_t outSize, const char* directory, const char* name
     std::memcpy(out + len, name, nameLen + 1);
 }
 
-void LowerCase(char* text)
-{
+void LowerCase(char* text) {
     for (; *text; ++text)
         if (*text >= 'A' && *text <= 'Z')
             *text = char(*text - 'A' + 'a');
@@ -51,8 +49,7 @@ void LowerCase(char* text)
 
 } // namespace
 
-void FindDataDirectory(void)
-{
+void FindDataDirectory(void) {
     // A working directory too long for its buffer (or gone) falls back to ".", which still
     // names the same place for every relative open.
     if (!getcwd(s_currentDirectory, kDirectorySize))
@@ -66,11 +63,14 @@ void FindDataDirectory(void)
     LowerCase(s_cdDirectory);
 }
 
-const char* CurrentDirectory(void) { return s_currentDirectory; }
-const char* CdDirectory(void) { return s_cdDirectory; }
+const char* CurrentDirectory(void) {
+    return s_currentDirectory;
+}
+const char* CdDirectory(void) {
+    return s_cdDirectory;
+}
 
-bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSize)
-{
+bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSize) {
     char path[kPathSize];
     JoinPath(path, sizeof path, s_currentDirectory, name);
     FILE* f = FileOpen(path, "rb");
@@ -85,8 +85,7 @@ bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSiz
     return ok;
 }
 
-void CutAtWhitespace(char* text)
-{
+void CutAtWhitespace(char* text) {
     for (; *text; ++text) {
         if (*text == '\r' || *text == '\n' || *text == 26 || *text == ' ' || *text == '\t') {
             *text = 0;
@@ -95,8 +94,7 @@ void CutAtWhitespace(char* text)
     }
 }
 
-FILE* OpenArchiveFile(const char* name)
-{
+FILE* OpenArchiveFile(const char* name) {
     char relative[kPathSize];
     char path[kPathSize];
     JoinPath(relative, sizeof relative, kDataFolder, name);
@@ -111,8 +109,7 @@ FILE* OpenArchiveFile(const char* name)
     return f;
 }
 
-void OpenDataArchives(void)
-{
+void OpenDataArchives(void) {
     for (const char* name : kArchiveNames) {
         FILE* f = OpenArchiveFile(name);
         if (!f)
@@ -121,18 +118,15 @@ void OpenDataArchives(void)
     }
 }
 
-void MissingDataFile(const char* name)
-{
-    const char* second =
-        std::strcmp(s_cdDirectory, s_currentDirectory) == 0 ? "" : s_cdDirectory;
+void MissingDataFile(const char* name) {
+    const char* second = std::strcmp(s_cdDirectory, s_currentDirectory) == 0 ? "" : s_cdDirectory;
     FatalError("Unable to find KROMHOLD data file '%s/%s'\nin any of the following "
                "directories:\n\t%s\n\t%s\n\nThe file '%s' contains the path to your CD-ROM drive "
                "and may\nneed to be modified if your CD-ROM drive has been reconfigured.\n",
                kDataFolder, name, s_currentDirectory, second, kPathFile);
 }
 
-void StartupGameData(void)
-{
+void StartupGameData(void) {
     SetExpectedSignature(24);
     RegisterUnpackMethod(&g_lzssMethod);
     FindDataDirectory();

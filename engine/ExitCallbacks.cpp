@@ -15,8 +15,7 @@ int16_t s_cursor = kSlots - 1;
 
 } // namespace
 
-uint16_t AddExitCallback(ExitCallback f)
-{
+uint16_t AddExitCallback(ExitCallback f) {
     if (!s_table) {
         s_table = static_cast<ExitCallback*>(std::calloc(kSlots, sizeof(ExitCallback)));
         if (!s_table)
@@ -35,8 +34,7 @@ uint16_t AddExitCallback(ExitCallback f)
     return 1;
 }
 
-void RunExitCallbacks(int32_t arg)
-{
+void RunExitCallbacks(int32_t arg) {
     if (!s_table)
         return;
     while (s_cursor != -1) {
@@ -52,8 +50,7 @@ void RunExitCallbacks(int32_t arg)
     s_table = nullptr;
 }
 
-void ResetExitCallbacksForTests(void)
-{
+void ResetExitCallbacksForTests(void) {
     std::free(s_table);
     s_table = nullptr;
     s_cursor = kSlots - 1;

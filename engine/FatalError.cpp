@@ -13,8 +13,7 @@ FatalExitHook s_exitHook = nullptr;
 
 } // namespace
 
-void FatalError(const char* format, ...)
-{
+void FatalError(const char* format, ...) {
     RunExitCallbacks(1);
     std::fputs("\nERROR:\n\n", stdout);
     va_list args;
@@ -28,4 +27,6 @@ void FatalError(const char* format, ...)
     std::exit(1);
 }
 
-void SetFatalExitHook(FatalExitHook hook) { s_exitHook = hook; }
+void SetFatalExitHook(FatalExitHook hook) {
+    s_exitHook = hook;
+}

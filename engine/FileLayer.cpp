@@ -12,8 +12,7 @@
 
 namespace {
 
-void DefaultDiskErrorReporter(void)
-{
+void DefaultDiskErrorReporter(void) {
     std::fputs("A disk error has occurred.\n", stderr);
     FatalError("A disk error has occurred.");
 }
@@ -21,8 +20,7 @@ void DefaultDiskErrorReporter(void)
 DiskErrorReporter s_diskErrorReporter = DefaultDiskErrorReporter;
 
 // The entry of dir whose name equals name ignoring case (an exact match wins), or false.
-bool FindInDirectory(const std::string& dir, const std::string& name, std::string* found)
-{
+bool FindInDirectory(const std::string& dir, const std::string& name, std::string* found) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return false;
@@ -43,8 +41,7 @@ bool FindInDirectory(const std::string& dir, const std::string& name, std::strin
 }
 
 // Resolves each component of path in turn; the last one may be missing (a file to create).
-bool ResolveIgnoringCase(const char* path, std::string* resolved)
-{
+bool ResolveIgnoringCase(const char* path, std::string* resolved) {
     std::string in(path);
     std::string out;
     size_t start = 0;
@@ -81,8 +78,7 @@ bool ResolveIgnoringCase(const char* path, std::string* resolved)
 
 } // namespace
 
-FILE* FileOpen(const char* name, const char* mode)
-{
+FILE* FileOpen(const char* name, const char* mode) {
     FILE* f = std::fopen(name, mode);
     if (f || errno != ENOENT)
         return f;
@@ -92,41 +88,37 @@ FILE* FileOpen(const char* name, const char* mode)
     return std::fopen(resolved.c_str(), mode);
 }
 
-void FileClose(FILE* stream)
-{
+void FileClose(FILE* stream) {
     if (stream)
         std::fclose(stream);
 }
 
-long FileTell(FILE* stream)
-{
+long FileTell(FILE* stream) {
     long position;
     while ((position = std::ftell(stream)) == -1)
         ReportDiskError();
     return position;
 }
 
-void FileSeek(FILE* stream, long offset, int origin)
-{
+void FileSeek(FILE* stream, long offset, int origin) {
     errno = 0;
     if (std::fseek(stream, offset, origin) != 0)
         FatalError("file seek error (%d)\n", errno);
 }
 
-size_t FileRead(void* block, size_t size, size_t count, FILE* stream)
-{
+size_t FileRead(void* block, size_t size, size_t count, FILE* stream) {
     return std::fread(block, size, count, stream);
 }
 
-int FileGetc(FILE* stream)
-{
+int FileGetc(FILE* stream) {
     int c = std::getc(stream);
     return c == EOF ? -1 : c;
 }
 
-void ReportDiskError(void) { s_diskErrorReporter(); }
+void ReportDiskError(void) {
+    s_diskErrorReporter();
+}
 
-void SetDiskErrorReporter(DiskErrorReporter reporter)
-{
+void SetDiskErrorReporter(DiskErrorReporter reporter) {
     s_diskErrorReporter = reporter ? reporter : DefaultDiskErrorReporter;
 }

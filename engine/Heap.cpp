@@ -14,10 +14,11 @@ constexpr size_t kPad = 4;
 constexpr size_t kHeader = 12;
 constexpr size_t kTrailer = 8;
 
-uint8_t* HeaderOf(const void* p) { return const_cast<uint8_t*>(static_cast<const uint8_t*>(p)) - kHeader; }
+uint8_t* HeaderOf(const void* p) {
+    return const_cast<uint8_t*>(static_cast<const uint8_t*>(p)) - kHeader;
+}
 
-uint32_t TrailerDistance(const uint8_t* header)
-{
+uint32_t TrailerDistance(const uint8_t* header) {
     uint32_t n;
     std::memcpy(&n, header + 8, sizeof n);
     return n;
@@ -25,8 +26,7 @@ uint32_t TrailerDistance(const uint8_t* header)
 
 } // namespace
 
-void* GuardedAlloc(uint32_t n)
-{
+void* GuardedAlloc(uint32_t n) {
     size_t total = kPad + kHeader + size_t(n) + kTrailer;
     uint8_t* base = static_cast<uint8_t*>(std::calloc(1, total));
     if (!base)
@@ -38,8 +38,7 @@ void* GuardedAlloc(uint32_t n)
     return header + kHeader;
 }
 
-void GuardedFree(void* p)
-{
+void GuardedFree(void* p) {
     if (!p)
         FatalError("TBX heap corrupt");
     uint8_t* header = HeaderOf(p);
@@ -53,4 +52,6 @@ void GuardedFree(void* p)
     std::free(header - kPad);
 }
 
-uint32_t GuardedSize(const void* p) { return TrailerDistance(HeaderOf(p)); }
+uint32_t GuardedSize(const void* p) {
+    return TrailerDistance(HeaderOf(p));
+}

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kRingSize = 4096;
 constexpr uint32_t kRingMask = kRingSize - 1;
-constexpr size_t kInputChunk = 4096;
+constexpr size_t kInputChunk = 16384;
 
 uint8_t* s_ring = nullptr;
 uint32_t s_writePos = 0;
@@ -27,86 +27,187 @@ size_t s_inputPos = 0;
 size_t s_inputEnd = 0;
 
 // The packed length is not stored: running out of file before the unpacked size is a bad file.
-void RefillInput(void)
-{
+void RefillInput(void) {
     s_inputPos = 0;
     s_inputEnd = FileRead(s_input, 1, kInputChunk, CurrentDataStream());
     if (s_inputEnd == 0)
         FatalError("data file error");
 }
 
-template <bool kDeliver> void Decode(uint8_t* out, uint32_t n)
-{
-    uint8_t* ring = s_ring;
-    uint32_t w = s_writePos;
-    uint32_t m = s_matchPos;
+// 1..4096: a source at the write position itself is the byte written 4096 bytes ago.
+inline uint32_t DistanceBack(uint32_t writePos, uint32_t matchPos) {
+    uint32_t d = (writePos - matchPos) & kRingMask;
+    return d != 0 ? d : kRingSize;
+}
+
+inline void Copy8(uint8_t* to, const uint8_t* from) {
+    uint64_t chunk;
+    std::memcpy(&chunk, from, 8);
+    std::memcpy(to, &chunk, 8);
+}
+
+// Copies len bytes from distance bytes back in the output, where an overlap repeats what was
+// just written. With room behind the copy it moves 8 bytes at a time and may write up to 32
+// bytes; the excess is overwritten by what follows. A source closer than 8 bytes is first
+// widened: each step appends one whole period, doubling the distance.
+inline void CopyBack(uint8_t* out, uint32_t distance, uint32_t len, bool roomBehind) {
+    const uint8_t* src = out - distance;
+    if (roomBehind && distance >= 8) {
+        // Lengths are at most 18: three moves, no loop to mispredict.
+        Copy8(out, src);
+        Copy8(out + 8, src + 8);
+        Copy8(out + 16, src + 16);
+        return;
+    }
+    if (roomBehind) {
+        int32_t left = int32_t(len);
+        while (out - src < 8) {
+            Copy8(out, src);
+            left -= int32_t(out - src);
+            out += out - src;
+            if (left <= 0)
+                return;
+        }
+        for (; left > 0; left -= 8, src += 8, out += 8)
+            Copy8(out, src);
+        return;
+    }
+    for (uint32_t k = 0; k < len; ++k)
+        out[k] = src[k];
+}
+
+// A copy whose source begins before this read: the older bytes are still in the ring, which
+// this read has not touched, and the rest comes from the start of the block.
+void CopyAcrossReads(uint8_t* out, const uint8_t* start, const uint8_t* ring, uint32_t writeStart,
+                     uint32_t distance, uint32_t len) {
+    uint32_t before = uint32_t(distance - size_t(out - start));
+    uint32_t r = (writeStart - before) & kRingMask;
+    uint32_t k = before < len ? before : len;
+    for (uint32_t i = 0; i < k; ++i)
+        *out++ = ring[(r + i) & kRingMask];
+    for (uint32_t i = k; i < len; ++i)
+        *out++ = start[i - k];
+}
+
+// Decodes straight into the caller's block. During one read the ring is only read: a source
+// byte from this read is taken from the block itself, an older one from the ring, and the ring
+// takes the newest 4096 bytes at the end. That is byte for byte what writing every byte through
+// the ring gives, overlapping sources (runs) included.
+void LzssRead(void* block, uint32_t n) {
+    if (n == 0)
+        return;
+    uint8_t* out = static_cast<uint8_t*>(block);
+    uint8_t* const start = out;
+    uint8_t* const end = out + n;
+    uint8_t* const ring = s_ring;
+    const uint32_t writeStart = s_writePos;
     uint32_t flags = s_flags;
     uint32_t pending = s_pending;
+    // How far behind the write position the match source is, 1..4096.
+    uint32_t distance = DistanceBack(writeStart, s_matchPos);
+    const uint8_t* in = s_input + s_inputPos;
+    const uint8_t* inEnd = s_input + s_inputEnd;
 
-    auto next = [&]() -> uint8_t {
-        if (s_inputPos == s_inputEnd)
+    auto next = [&]() -> uint32_t {
+        if (in == inEnd) {
             RefillInput();
-        return s_input[s_inputPos++];
+            in = s_input;
+            inEnd = s_input + s_inputEnd;
+        }
+        return *in++;
     };
 
-    while (n != 0) {
-        if (pending != 0) {
-            uint32_t k = pending < n ? pending : n;
-            pending -= k;
-            n -= k;
-            if (m + k <= kRingSize && w + k <= kRingSize && ((w - m) & kRingMask) >= k) {
-                // No wrap, and the source is not overtaken by the bytes written.
-                if (kDeliver) {
-                    std::memcpy(out, ring + m, k);
-                    out += k;
+    constexpr ptrdiff_t kFastOutput = 8 * 18 + 32;
+    // A literal's copy reads 24 bytes of input.
+    constexpr ptrdiff_t kFastInput = 1 + 8 * 2 + 24;
+    while (out != end) {
+        // A whole flag byte's eight items at once while input and output cannot run out.
+        while (pending == 0 && (flags & 0x200) == 0 && inEnd - in >= kFastInput &&
+               end - out >= kFastOutput) {
+            uint32_t itemFlags = *in++;
+            for (int item = 0; item < 8; ++item, itemFlags >>= 1) {
+                // A literal is a copy of length 1 from the input: one path for both kinds
+                // leaves nothing to mispredict but the rare close or older source.
+                bool literal = itemFlags & 1;
+                uint32_t lo = in[0];
+                uint32_t hi = in[1];
+                size_t produced = size_t(out - start);
+                uint32_t writePos = (writeStart + uint32_t(produced)) & kRingMask;
+                uint32_t d = DistanceBack(writePos, lo | ((hi & 0x0F) << 8));
+                uint32_t len = literal ? 1 : (hi >> 4) + 3;
+                const uint8_t* src = literal ? in : out - d;
+                in += literal ? 1 : 2;
+                if (!literal && (d < 8 || d > produced)) {
+                    if (d <= produced)
+                        CopyBack(out, d, len, true);
+                    else
+                        CopyAcrossReads(out, start, ring, writeStart, d, len);
+                } else {
+                    Copy8(out, src);
+                    Copy8(out + 8, src + 8);
+                    Copy8(out + 16, src + 16);
                 }
-                std::memmove(ring + w, ring + m, k);
-                m = (m + k) & kRingMask;
-                w = (w + k) & kRingMask;
-            } else {
-                do {
-                    uint8_t b = ring[m];
-                    ring[w] = b;
-                    if (kDeliver)
-                        *out++ = b;
-                    m = (m + 1) & kRingMask;
-                    w = (w + 1) & kRingMask;
-                } while (--k != 0);
+                out += len;
             }
+            flags = 0; // as after the eighth item: the next item reads a flag byte
+        }
+        if (out == end)
+            break;
+        if (pending != 0) {
+            uint32_t len = pending < uint32_t(end - out) ? pending : uint32_t(end - out);
+            pending -= len;
+            if (distance <= size_t(out - start))
+                CopyBack(out, distance, len, false);
+            else
+                CopyAcrossReads(out, start, ring, writeStart, distance, len);
+            out += len;
             continue;
         }
         flags >>= 1;
         if ((flags & 0x100) == 0)
             flags = next() | 0xFF00u;
         if (flags & 1) {
-            uint8_t b = next();
-            ring[w] = b;
-            w = (w + 1) & kRingMask;
-            if (kDeliver)
-                *out++ = b;
-            --n;
+            *out++ = uint8_t(next());
         } else {
             uint32_t lo = next();
             uint32_t hi = next();
-            m = lo | ((hi & 0x0F) << 8);
+            uint32_t matchPos = lo | ((hi & 0x0F) << 8);
+            uint32_t writePos = (writeStart + uint32_t(out - start)) & kRingMask;
+            distance = DistanceBack(writePos, matchPos);
             pending = (hi >> 4) + 3;
         }
     }
 
-    s_writePos = w;
-    s_matchPos = m;
+    uint32_t kept = n < kRingSize ? n : kRingSize;
+    uint32_t at = (writeStart + n - kept) & kRingMask;
+    const uint8_t* from = end - kept;
+    uint32_t first = kRingSize - at < kept ? kRingSize - at : kept;
+    std::memcpy(ring + at, from, first);
+    std::memcpy(ring, from + first, kept - first);
+
+    s_writePos = (writeStart + n) & kRingMask;
+    s_matchPos = (s_writePos - distance) & kRingMask;
     s_flags = uint16_t(flags);
     s_pending = uint16_t(pending);
+    s_inputPos = size_t(in - s_input);
+    s_inputEnd = size_t(inEnd - s_input);
 }
 
-void LzssInit(void)
-{
+void LzssSkip(uint32_t n) {
+    static uint8_t scratch[kRingSize];
+    while (n != 0) {
+        uint32_t k = n < kRingSize ? n : kRingSize;
+        LzssRead(scratch, k);
+        n -= k;
+    }
+}
+
+void LzssInit(void) {
     if (!s_ring)
         s_ring = static_cast<uint8_t*>(GuardedAlloc(kRingSize));
 }
 
-void LzssBegin(uint32_t)
-{
+void LzssBegin(uint32_t) {
     LzssInit();
     std::memset(s_ring, 0, kRingSize);
     s_writePos = 0;
@@ -117,12 +218,7 @@ void LzssBegin(uint32_t)
     s_inputEnd = 0;
 }
 
-void LzssRead(void* block, uint32_t n) { Decode<true>(static_cast<uint8_t*>(block), n); }
-
-void LzssSkip(uint32_t n) { Decode<false>(nullptr, n); }
-
-void LzssShutdown(int32_t)
-{
+void LzssShutdown(int32_t) {
     if (s_ring)
         GuardedFree(s_ring);
     s_ring = nullptr;

@@ -9,15 +9,13 @@
 
 namespace {
 
-uint16_t Read16(const uint8_t* p)
-{
+uint16_t Read16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
 } // namespace
 
-const char* TableString(const void* table, uint16_t k)
-{
+const char* TableString(const void* table, uint16_t k) {
     if (k == 0)
         return nullptr;
     const uint8_t* bytes = static_cast<const uint8_t*>(table);

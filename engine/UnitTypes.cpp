@@ -68,16 +68,14 @@ const UnitArray kUnitArrays[] = {
 const char* g_unitNames[kUnitTypeCount];
 void* g_unitNameTable = nullptr; // kept for the life of the process: the names point into it
 
-UnitSize SizeAt(const uint8_t* table, unsigned type)
-{
+UnitSize SizeAt(const uint8_t* table, unsigned type) {
     const uint8_t* p = table + 4 * type;
     return UnitSize{int16_t(p[0] | (p[1] << 8)), int16_t(p[2] | (p[3] << 8))};
 }
 
 } // namespace
 
-void LoadUnitTypeTable(void)
-{
+void LoadUnitTypeTable(void) {
     uint32_t total = 0;
     for (const UnitArray& a : kUnitArrays)
         total += a.size;
@@ -88,8 +86,7 @@ void LoadUnitTypeTable(void)
         ReadDataEntry(a.data, a.size);
 }
 
-void LoadUnitNames(void)
-{
+void LoadUnitNames(void) {
     void* table = LoadDataEntry(kUnitNameFile, nullptr);
     if (g_unitNameTable) // loaded once per process, but a test may start up again
         GuardedFree(g_unitNameTable);
@@ -100,6 +97,12 @@ void LoadUnitNames(void)
     }
 }
 
-UnitSize UnitFootprint(unsigned type) { return SizeAt(g_unitFootprints, type); }
-UnitSize UnitSelectionBox(unsigned type) { return SizeAt(g_unitSelectionBoxes, type); }
-const char* UnitName(unsigned type) { return g_unitNames[type]; }
+UnitSize UnitFootprint(unsigned type) {
+    return SizeAt(g_unitFootprints, type);
+}
+UnitSize UnitSelectionBox(unsigned type) {
+    return SizeAt(g_unitSelectionBoxes, type);
+}
+const char* UnitName(unsigned type) {
+    return g_unitNames[type];
+}

@@ -22,15 +22,13 @@ protected:
     void TearDown() override { ResetEngine(); }
 };
 
-Bytes Tagged(uint8_t tag, size_t size = 16)
-{
+Bytes Tagged(uint8_t tag, size_t size = 16) {
     Bytes b(size, tag);
     b[0] = tag;
     return b;
 }
 
-Bytes Load(uint16_t fileNumber)
-{
+Bytes Load(uint16_t fileNumber) {
     uint32_t size = DataEntrySize(fileNumber);
     auto* p = static_cast<uint8_t*>(ReadDataEntry(nullptr, 0));
     Bytes out(p, p + size);
@@ -40,10 +38,11 @@ Bytes Load(uint16_t fileNumber)
     return out;
 }
 
-uint32_t Word(uint32_t size, uint32_t method) { return size | (method << 29); }
+uint32_t Word(uint32_t size, uint32_t method) {
+    return size | (method << 29);
+}
 
-TEST_F(DataArchiveTest, StoredAndPackedEntriesReadBackWhole)
-{
+TEST_F(DataArchiveTest, StoredAndPackedEntriesReadBackWhole) {
     Bytes tiles = TileLikeData(50000, 1);
     Bytes noise = RandomBytes(3000, 2);
     ArchiveBuilder b(1000);
@@ -66,33 +65,35 @@ TEST_F(DataArchiveTest, StoredAndPackedEntriesReadBackWhole)
     EXPECT_EQ(Load(1001), noise);
 }
 
-TEST_F(DataArchiveTest, PiecesGiveTheSameBytesAsAWholeRead)
-{
-    Bytes data = TileLikeData(20000, 3);
-    for (Method method : {Method::Stored, Method::Lzss}) {
-        ResetEngine();
-        ArchiveBuilder b(10);
-        b.Add(10, data, method);
-        OpenArchiveBytes(b.Build());
-        for (uint32_t piece : {1u, 7u, 18u, 19u, 4096u, 5000u}) {
-            ASSERT_EQ(DataEntrySize(10), data.size());
-            Bytes got(data.size());
-            uint32_t done = 0;
-            uint32_t step = 1;
-            while (done < data.size()) {
-                uint32_t n = std::min<uint32_t>(step == 2 ? piece : step, uint32_t(data.size()) - done);
-                ReadDataEntry(got.data() + done, n);
-                done += n;
-                EXPECT_EQ(RemainingEntrySize(), data.size() - done);
-                step = step == 1 ? 7 : 2;
+TEST_F(DataArchiveTest, PiecesGiveTheSameBytesAsAWholeRead) {
+    Bytes periodic;
+    for (int i = 0; i < 12000; ++i)
+        periodic.push_back(uint8_t(i % 4093 < 3000 ? i % 5 : i % 251)); // close and far sources
+    for (const Bytes& data : {TileLikeData(20000, 3), periodic})
+        for (Method method : {Method::Stored, Method::Lzss}) {
+            ResetEngine();
+            ArchiveBuilder b(10);
+            b.Add(10, data, method);
+            OpenArchiveBytes(b.Build());
+            for (uint32_t piece : {1u, 7u, 18u, 19u, 4096u, 5000u}) {
+                ASSERT_EQ(DataEntrySize(10), data.size());
+                Bytes got(data.size());
+                uint32_t done = 0;
+                uint32_t step = 1;
+                while (done < data.size()) {
+                    uint32_t n =
+                        std::min<uint32_t>(step == 2 ? piece : step, uint32_t(data.size()) - done);
+                    ReadDataEntry(got.data() + done, n);
+                    done += n;
+                    EXPECT_EQ(RemainingEntrySize(), data.size() - done);
+                    step = step == 1 ? 7 : 2;
+                }
+                EXPECT_EQ(got, data) << "method " << int(method) << " piece " << piece;
             }
-            EXPECT_EQ(got, data) << "method " << int(method) << " piece " << piece;
         }
-    }
 }
 
-TEST_F(DataArchiveTest, SkipKeepsTheFollowingBytesExact)
-{
+TEST_F(DataArchiveTest, SkipKeepsTheFollowingBytesExact) {
     Bytes data = TileLikeData(9000, 4);
     for (Method method : {Method::Stored, Method::Lzss}) {
         ResetEngine();
@@ -107,8 +108,7 @@ TEST_F(DataArchiveTest, SkipKeepsTheFollowingBytesExact)
     }
 }
 
-TEST_F(DataArchiveTest, ListOrderDecidesWhichArchiveServesANumber)
-{
+TEST_F(DataArchiveTest, ListOrderDecidesWhichArchiveServesANumber) {
     struct Case {
         uint16_t fileNumber;
         uint8_t tag;
@@ -129,8 +129,7 @@ TEST_F(DataArchiveTest, ListOrderDecidesWhichArchiveServesANumber)
         EXPECT_EQ(Load(c.fileNumber)[0], c.tag) << c.fileNumber;
 }
 
-TEST_F(DataArchiveTest, ZeroByteReadGivesAnEmptyBlock)
-{
+TEST_F(DataArchiveTest, ZeroByteReadGivesAnEmptyBlock) {
     ArchiveBuilder b(7);
     b.Add(7, Tagged(9, 4));
     OpenArchiveBytes(b.Build());
@@ -142,8 +141,7 @@ TEST_F(DataArchiveTest, ZeroByteReadGivesAnEmptyBlock)
     GuardedFree(empty);
 }
 
-TEST_F(DataArchiveTest, CloseEmptiesTheList)
-{
+TEST_F(DataArchiveTest, CloseEmptiesTheList) {
     ArchiveBuilder b(7);
     b.Add(7, Tagged(9, 4));
     OpenArchiveBytes(b.Build());
@@ -160,16 +158,14 @@ struct FatalCase {
 };
 
 Bytes OneArchive(uint16_t first, uint16_t fileNumber, uint32_t word, const Bytes& body,
-                 uint16_t count = 0)
-{
+                 uint16_t count = 0) {
     ArchiveBuilder b(first);
     b.AddRaw(fileNumber, word, body);
     b.SetEntryCount(count);
     return b.Build();
 }
 
-TEST_F(DataArchiveTest, BadArchivesStopWithTheirMessages)
-{
+TEST_F(DataArchiveTest, BadArchivesStopWithTheirMessages) {
     ArchiveBuilder spaced(1000);
     spaced.Add(1000, Tagged(1));
     spaced.Add(1299, Tagged(1));
@@ -183,7 +179,8 @@ TEST_F(DataArchiveTest, BadArchivesStopWithTheirMessages)
     Bytes truncatedWord(good.begin(), good.begin() + 14);
     Bytes truncatedStored(good.begin(), good.end() - 1);
     Bytes packed = packer::LzssEncode(TileLikeData(3000, 5));
-    Bytes truncatedPacked = OneArchive(5, 5, Word(3000, 1), Bytes(packed.begin(), packed.end() - 1));
+    Bytes truncatedPacked =
+        OneArchive(5, 5, Word(3000, 1), Bytes(packed.begin(), packed.end() - 1));
 
     const FatalCase cases[] = {
         {"number past the entry count, though a lower archive holds it",
@@ -207,8 +204,7 @@ TEST_F(DataArchiveTest, BadArchivesStopWithTheirMessages)
              Load(1001);
          },
          FatalText("demo failure 1001")},
-        {"wrong signature",
-         [&] { OpenArchiveBytes(ArchiveBuilder(1, 25).Build()); },
+        {"wrong signature", [&] { OpenArchiveBytes(ArchiveBuilder(1, 25).Build()); },
          FatalText("data file signature 25 does not match the expected signature 24")},
         {"no signature set yet",
          [&] {
@@ -277,15 +273,13 @@ TEST_F(DataArchiveTest, BadArchivesStopWithTheirMessages)
     }
 }
 
-void ReportStreamAndExit()
-{
+void ReportStreamAndExit() {
     std::printf("current stream %s", CurrentDataStream() ? "open" : "closed");
     std::fflush(stdout);
     _exit(1);
 }
 
-TEST_F(DataArchiveTest, FatalErrorClosesTheArchivesThroughTheExitCallback)
-{
+TEST_F(DataArchiveTest, FatalErrorClosesTheArchivesThroughTheExitCallback) {
     ArchiveBuilder b(1);
     b.Add(1, Tagged(1));
     ChildResult r = RunInChild([&] {

@@ -15,30 +15,26 @@
 
 namespace {
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return s;
 }
 
-std::string Upper(std::string s)
-{
+std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return s;
 }
 
-std::string WorkingDirectory()
-{
+std::string WorkingDirectory() {
     char buf[4096];
     return getcwd(buf, sizeof buf) ? buf : "";
 }
 
-std::string TagOf(uint16_t fileNumber)
-{
+std::string TagOf(uint16_t fileNumber) {
     uint32_t size = DataEntrySize(fileNumber);
     std::string tag(size, 0);
     ReadDataEntry(tag.data(), size);
@@ -46,8 +42,7 @@ std::string TagOf(uint16_t fileNumber)
 }
 
 std::string MissingText(const std::string& name, const std::string& current,
-                        const std::string& second)
-{
+                        const std::string& second) {
     return FatalText("Unable to find KROMHOLD data file 'data/" + name +
                      "'\nin any of the following directories:\n\t" + current + "\n\t" + second +
                      "\n\nThe file 'path.krm' contains the path to your CD-ROM drive and may\n"
@@ -64,15 +59,13 @@ protected:
     TempDir m_root;
     std::string m_work = m_root / "Work";
     std::string m_cd = m_root / "GameCD";
-    void MakeFolders()
-    {
+    void MakeFolders() {
         m_root.MakeDir("Work");
         m_root.MakeDir("GameCD");
     }
 };
 
-TEST_F(DataLocationTest, PathFileGivesTheCdDirectory)
-{
+TEST_F(DataLocationTest, PathFileGivesTheCdDirectory) {
     MakeFolders();
     ScopedChdir in(m_work);
     const std::string cwd = Lower(WorkingDirectory());
@@ -105,8 +98,7 @@ TEST_F(DataLocationTest, PathFileGivesTheCdDirectory)
     }
 }
 
-TEST_F(DataLocationTest, ArchivesComeFromTheWorkingDirectoryFirstThenTheCd)
-{
+TEST_F(DataLocationTest, ArchivesComeFromTheWorkingDirectoryFirstThenTheCd) {
     MakeFolders();
     WriteTestGameData(m_root, "Work", "here");
     WriteTestGameData(m_root, "GameCD", "cd");
@@ -120,11 +112,10 @@ TEST_F(DataLocationTest, ArchivesComeFromTheWorkingDirectoryFirstThenTheCd)
     EXPECT_EQ(TagOf(4000), "here");
 }
 
-TEST_F(DataLocationTest, DataFilesAreFoundInAnyLetterCase)
-{
+TEST_F(DataLocationTest, DataFilesAreFoundInAnyLetterCase) {
     MakeFolders();
-    WriteTestGameData(m_root, "Work", "odd",
-                      {}, {"MAINDAT.KRM", "SndDat.krm", "rezdat.KRM", "strDAT.krm"});
+    WriteTestGameData(m_root, "Work", "odd", {},
+                      {"MAINDAT.KRM", "SndDat.krm", "rezdat.KRM", "strDAT.krm"});
     std::filesystem::rename(m_work + "/data", m_work + "/Data");
     ScopedChdir in(m_work);
     StartupGameData();
@@ -137,8 +128,7 @@ TEST_F(DataLocationTest, DataFilesAreFoundInAnyLetterCase)
     EXPECT_EQ(FileOpen((m_work + "/nothing/rezdat.krm").c_str(), "rb"), nullptr);
 }
 
-TEST_F(DataLocationTest, SmallFileLimits)
-{
+TEST_F(DataLocationTest, SmallFileLimits) {
     MakeFolders();
     m_root.WriteFile("Work/five", std::string("12345"));
     ScopedChdir in(m_work);
@@ -160,15 +150,13 @@ TEST_F(DataLocationTest, SmallFileLimits)
 
 template <int kId> void Filler(int32_t) {}
 
-void ReportRezdatAndExit()
-{
+void ReportRezdatAndExit() {
     std::printf("rezdat holds '%s'", TagOf(3000).c_str());
     std::fflush(stdout);
     _exit(1);
 }
 
-TEST_F(DataLocationTest, MissingArchivesStopWithBothDirectories)
-{
+TEST_F(DataLocationTest, MissingArchivesStopWithBothDirectories) {
     MakeFolders();
     const std::string cwd = Lower(m_work);
     struct Case {
@@ -177,8 +165,7 @@ TEST_F(DataLocationTest, MissingArchivesStopWithBothDirectories)
         std::string expected;
     };
     const Case cases[] = {
-        {"in neither directory",
-         [&] { m_root.WriteFile("Work/path.krm", m_cd + "\n"); },
+        {"in neither directory", [&] { m_root.WriteFile("Work/path.krm", m_cd + "\n"); },
          MissingText("maindat.krm", cwd, Lower(m_cd))},
         {"path file names the current directory in another case",
          [&] { m_root.WriteFile("Work/path.krm", Upper(m_work)); },

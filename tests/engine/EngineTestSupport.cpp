@@ -15,12 +15,13 @@
 
 namespace {
 
-void ExitAfterMessage() { _exit(1); }
+void ExitAfterMessage() {
+    _exit(1);
+}
 
 } // namespace
 
-ChildResult RunInChild(const std::function<void()>& body, bool realExit)
-{
+ChildResult RunInChild(const std::function<void()>& body, bool realExit) {
     std::fflush(stdout);
     std::fflush(stderr);
     int fds[2];
@@ -49,10 +50,11 @@ ChildResult RunInChild(const std::function<void()>& body, bool realExit)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string FatalText(const std::string& message) { return "\nERROR:\n\n" + message + "\n\n"; }
+std::string FatalText(const std::string& message) {
+    return "\nERROR:\n\n" + message + "\n\n";
+}
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kromedit-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
@@ -61,14 +63,12 @@ TempDir::TempDir()
     m_path = buf.data();
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }
 
-void TempDir::WriteFile(const std::string& name, const Bytes& bytes) const
-{
+void TempDir::WriteFile(const std::string& name, const Bytes& bytes) const {
     FILE* f = std::fopen((*this / name).c_str(), "wb");
     if (!f)
         std::abort();
@@ -77,18 +77,15 @@ void TempDir::WriteFile(const std::string& name, const Bytes& bytes) const
     std::fclose(f);
 }
 
-void TempDir::WriteFile(const std::string& name, const std::string& text) const
-{
+void TempDir::WriteFile(const std::string& name, const std::string& text) const {
     WriteFile(name, Bytes(text.begin(), text.end()));
 }
 
-void TempDir::MakeDir(const std::string& name) const
-{
+void TempDir::MakeDir(const std::string& name) const {
     std::filesystem::create_directories(*this / name);
 }
 
-void ResetEngine()
-{
+void ResetEngine() {
     CloseDataArchives(0);
     ResetExitCallbacksForTests();
     SetFatalExitHook(nullptr);
@@ -96,8 +93,7 @@ void ResetEngine()
     RegisterUnpackMethod(&g_lzssMethod);
 }
 
-FILE* StreamOf(const Bytes& bytes)
-{
+FILE* StreamOf(const Bytes& bytes) {
     FILE* f = std::tmpfile();
     if (!f)
         std::abort();
@@ -107,10 +103,11 @@ FILE* StreamOf(const Bytes& bytes)
     return f;
 }
 
-void OpenArchiveBytes(const Bytes& bytes) { OpenDataArchive(StreamOf(bytes)); }
+void OpenArchiveBytes(const Bytes& bytes) {
+    OpenDataArchive(StreamOf(bytes));
+}
 
-Bytes MakeStringTable(const std::vector<std::string>& strings)
-{
+Bytes MakeStringTable(const std::vector<std::string>& strings) {
     Bytes out(2 + 2 * strings.size());
     out[0] = uint8_t(strings.size());
     out[1] = uint8_t(strings.size() >> 8);
@@ -124,8 +121,7 @@ Bytes MakeStringTable(const std::vector<std::string>& strings)
     return out;
 }
 
-Bytes TileLikeData(size_t size, unsigned seed)
-{
+Bytes TileLikeData(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes out;
     out.reserve(size);
@@ -145,8 +141,7 @@ Bytes TileLikeData(size_t size, unsigned seed)
     return out;
 }
 
-Bytes RandomBytes(size_t size, unsigned seed)
-{
+Bytes RandomBytes(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes out(size);
     for (auto& b : out)
@@ -154,22 +149,19 @@ Bytes RandomBytes(size_t size, unsigned seed)
     return out;
 }
 
-ScopedChdir::ScopedChdir(const std::string& path)
-{
+ScopedChdir::ScopedChdir(const std::string& path) {
     char buf[4096];
     if (!getcwd(buf, sizeof buf) || chdir(path.c_str()) != 0)
         std::abort();
     m_old = buf;
 }
 
-ScopedChdir::~ScopedChdir()
-{
+ScopedChdir::~ScopedChdir() {
     if (chdir(m_old.c_str()) != 0)
         std::abort();
 }
 
-Bytes TestUnitTypeTable()
-{
+Bytes TestUnitTypeTable() {
     Bytes t(3788);
     for (size_t i = 0; i < t.size(); ++i)
         t[i] = uint8_t(i * 13 + 5); // arrays this program does not use still hold data
@@ -188,14 +180,13 @@ Bytes TestUnitTypeTable()
     return t;
 }
 
-Bytes TestUnitNames()
-{
+Bytes TestUnitNames() {
     return MakeStringTable({"unit1", "unit2", "unit3", "unit4", "unit5", "unit6", "unit7"});
 }
 
 void WriteTestGameData(const TempDir& dir, const std::string& folder, const std::string& tag,
-                       const std::vector<std::string>& skip, const std::vector<std::string>& names)
-{
+                       const std::vector<std::string>& skip,
+                       const std::vector<std::string>& names) {
     std::string data = folder.empty() ? "data" : folder + "/data";
     dir.MakeDir(data);
     Bytes tagBytes(tag.begin(), tag.end());

@@ -15,18 +15,24 @@ protected:
 
 std::string g_trace;
 
-template <int kId> void Trace(int32_t arg)
-{
+template <int kId> void Trace(int32_t arg) {
     g_trace += std::to_string(kId) + "(" + std::to_string(arg) + ")";
 }
 
-void PrintingCallback0(int32_t arg) { std::printf("slot0(%d)", int(arg)); }
-void PrintingCallback1(int32_t arg) { std::printf("slot1(%d)", int(arg)); }
-void PrintingCallback2(int32_t arg) { std::printf("slot2(%d)", int(arg)); }
-void FailingCallback(int32_t) { FatalError("TBX heap corrupt"); }
+void PrintingCallback0(int32_t arg) {
+    std::printf("slot0(%d)", int(arg));
+}
+void PrintingCallback1(int32_t arg) {
+    std::printf("slot1(%d)", int(arg));
+}
+void PrintingCallback2(int32_t arg) {
+    std::printf("slot2(%d)", int(arg));
+}
+void FailingCallback(int32_t) {
+    FatalError("TBX heap corrupt");
+}
 
-TEST_F(ExitCallbacksTest, SlotsRefuseDuplicatesAndOverflow)
-{
+TEST_F(ExitCallbacksTest, SlotsRefuseDuplicatesAndOverflow) {
     g_trace.clear();
     EXPECT_EQ(AddExitCallback(Trace<0>), 1);
     EXPECT_EQ(AddExitCallback(Trace<0>), 0);
@@ -51,8 +57,7 @@ TEST_F(ExitCallbacksTest, SlotsRefuseDuplicatesAndOverflow)
     EXPECT_EQ(g_trace, "");
 }
 
-TEST_F(ExitCallbacksTest, RunWithoutATableDoesNothing)
-{
+TEST_F(ExitCallbacksTest, RunWithoutATableDoesNothing) {
     g_trace.clear();
     RunExitCallbacks(1);
     EXPECT_EQ(AddExitCallback(Trace<3>), 1);
@@ -60,8 +65,7 @@ TEST_F(ExitCallbacksTest, RunWithoutATableDoesNothing)
     EXPECT_EQ(g_trace, "3(2)");
 }
 
-TEST_F(ExitCallbacksTest, FatalErrorRunsCallbacksTopDownBeforeTheMessage)
-{
+TEST_F(ExitCallbacksTest, FatalErrorRunsCallbacksTopDownBeforeTheMessage) {
     ChildResult r = RunInChild(
         [] {
             AddExitCallback(PrintingCallback0);
@@ -74,8 +78,7 @@ TEST_F(ExitCallbacksTest, FatalErrorRunsCallbacksTopDownBeforeTheMessage)
     EXPECT_EQ(r.out, "slot2(1)slot1(1)slot0(1)\nERROR:\n\nFile number 1300 not found\n\n\n");
 }
 
-TEST_F(ExitCallbacksTest, FatalErrorInsideACallbackFinishesTheLowerSlots)
-{
+TEST_F(ExitCallbacksTest, FatalErrorInsideACallbackFinishesTheLowerSlots) {
     ChildResult r = RunInChild(
         [] {
             AddExitCallback(PrintingCallback0);
@@ -89,8 +92,7 @@ TEST_F(ExitCallbacksTest, FatalErrorInsideACallbackFinishesTheLowerSlots)
     EXPECT_EQ(r.out, "slot1(1)slot0(1)" + FatalText("TBX heap corrupt"));
 }
 
-TEST_F(ExitCallbacksTest, AReturningExitHookStillEndsTheProcess)
-{
+TEST_F(ExitCallbacksTest, AReturningExitHookStillEndsTheProcess) {
     ChildResult r = RunInChild(
         [] {
             SetFatalExitHook([] { std::printf("hook"); });

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(HeapTest, BlocksAreZeroedAndMarkedOnBothSides)
-{
+TEST(HeapTest, BlocksAreZeroedAndMarkedOnBothSides) {
     for (uint32_t n : {0u, 1u, 3u, 4096u, 100000u}) {
         auto* p = static_cast<uint8_t*>(GuardedAlloc(n));
         EXPECT_EQ(GuardedSize(p), n);
@@ -23,8 +22,7 @@ TEST(HeapTest, BlocksAreZeroedAndMarkedOnBothSides)
     }
 }
 
-TEST(HeapTest, DamagedMarkersAndNullAreCaughtOnRelease)
-{
+TEST(HeapTest, DamagedMarkersAndNullAreCaughtOnRelease) {
     struct Case {
         const char* name;
         int offset; // byte to damage, relative to the caller's bytes of a 10-byte block

@@ -18,15 +18,13 @@ protected:
     void TearDown() override { ResetEngine(); }
 
     // Opens one archive whose file number 1 is the packed bytes with the given unpacked size.
-    void OpenPacked(const Bytes& packed, uint32_t unpackedSize)
-    {
+    void OpenPacked(const Bytes& packed, uint32_t unpackedSize) {
         ArchiveBuilder b(1);
         b.AddRaw(1, unpackedSize | (1u << 29), packed);
         OpenArchiveBytes(b.Build());
     }
 
-    Bytes ReadPieces(const std::vector<uint32_t>& pieces)
-    {
+    Bytes ReadPieces(const std::vector<uint32_t>& pieces) {
         Bytes out;
         for (uint32_t n : pieces) {
             Bytes piece(n);
@@ -37,10 +35,11 @@ protected:
     }
 };
 
-Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+Bytes Text(const char* s) {
+    return Bytes(s, s + std::strlen(s));
+}
 
-TEST_F(LzssTest, HandMadeStreamsUnpackAsTheFormatSays)
-{
+TEST_F(LzssTest, HandMadeStreamsUnpackAsTheFormatSays) {
     struct Case {
         const char* name;
         Bytes packed;
@@ -74,8 +73,7 @@ TEST_F(LzssTest, HandMadeStreamsUnpackAsTheFormatSays)
     }
 }
 
-TEST_F(LzssTest, RingPositionsWrapAt4096)
-{
+TEST_F(LzssTest, RingPositionsWrapAt4096) {
     // 4098 literals wrap the write position to 2; a reference to 4094 of length 5 then reads
     // 4094, 4095, 0, 1 and finally 2, which it has itself just overwritten with its first byte.
     Bytes packed, literals;
@@ -95,15 +93,13 @@ TEST_F(LzssTest, RingPositionsWrapAt4096)
     EXPECT_EQ(ReadPieces({4097, 2, 3, 1}), expected);
 }
 
-TEST_F(LzssTest, EncoderFindsMatchesAndUsesTheZeroRing)
-{
+TEST_F(LzssTest, EncoderFindsMatchesAndUsesTheZeroRing) {
     EXPECT_EQ(packer::LzssEncode(Text("ABCABC")), (Bytes{0x07, 'A', 'B', 'C', 0x00, 0x00}));
     EXPECT_EQ(packer::LzssEncode(Bytes(18, 0)), (Bytes{0x00, 0xEE, 0xFF}));
     EXPECT_EQ(packer::LzssEncode(Bytes{}), Bytes{});
 }
 
-TEST_F(LzssTest, EncoderRoundTripsThroughTheDecoder)
-{
+TEST_F(LzssTest, EncoderRoundTripsThroughTheDecoder) {
     struct Case {
         const char* name;
         Bytes data;
@@ -137,8 +133,7 @@ TEST_F(LzssTest, EncoderRoundTripsThroughTheDecoder)
     }
 }
 
-TEST_F(LzssTest, EncoderPacksStructuredDataWellUnderHalf)
-{
+TEST_F(LzssTest, EncoderPacksStructuredDataWellUnderHalf) {
     Bytes tiles = TileLikeData(1 << 20, 11);
     EXPECT_LT(packer::LzssEncode(tiles).size(), tiles.size() * 4 / 10);
     // Noise gains nothing and costs at most one flag byte per eight bytes.

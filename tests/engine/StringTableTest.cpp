@@ -11,17 +11,14 @@ namespace {
 
 // A table in a guarded block, as LoadDataEntry gives it.
 struct GuardedTable {
-    explicit GuardedTable(const Bytes& bytes)
-        : p(GuardedAlloc(uint32_t(bytes.size())))
-    {
+    explicit GuardedTable(const Bytes& bytes) : p(GuardedAlloc(uint32_t(bytes.size()))) {
         std::memcpy(p, bytes.data(), bytes.size());
     }
     ~GuardedTable() { GuardedFree(p); }
     void* p;
 };
 
-TEST(StringTableTest, NumbersAreOneBasedAndZeroIsNone)
-{
+TEST(StringTableTest, NumbersAreOneBasedAndZeroIsNone) {
     GuardedTable t(MakeStringTable({"Peasant", "", "Town Hall"}));
     EXPECT_EQ(TableString(t.p, 0), nullptr);
     EXPECT_STREQ(TableString(t.p, 1), "Peasant");
@@ -31,8 +28,7 @@ TEST(StringTableTest, NumbersAreOneBasedAndZeroIsNone)
     EXPECT_EQ(TableString(t.p, 1), static_cast<char*>(t.p) + 8);
 }
 
-TEST(StringTableTest, BadNumbersAndBadTablesStop)
-{
+TEST(StringTableTest, BadNumbersAndBadTablesStop) {
     Bytes good = MakeStringTable({"a", "bc", "def"});
     Bytes countTooLarge = good;
     countTooLarge[0] = 200;

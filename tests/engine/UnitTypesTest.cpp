@@ -14,8 +14,7 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(UnitTypesTest, FootprintsBoxesAndNamesComeFromTheirArrays)
-{
+TEST_F(UnitTypesTest, FootprintsBoxesAndNamesComeFromTheirArrays) {
     WriteTestGameData(m_dir, "", "x");
     ScopedChdir in(m_dir.Path());
     StartupGameData();
@@ -32,8 +31,7 @@ TEST_F(UnitTypesTest, FootprintsBoxesAndNamesComeFromTheirArrays)
     }
 }
 
-TEST_F(UnitTypesTest, BadTablesStop)
-{
+TEST_F(UnitTypesTest, BadTablesStop) {
     Bytes table = TestUnitTypeTable();
     Bytes shortTable(table.begin(), table.end() - 1);
     Bytes longTable = table;
@@ -50,7 +48,8 @@ TEST_F(UnitTypesTest, BadTablesStop)
         {"one byte short", shortTable, TestUnitNames(), FatalText("data file error")},
         {"longer than its arrays", longTable, TestUnitNames(), ""},
         {"name number past the count", badName, TestUnitNames(), FatalText("str:1 (7)")},
-        {"names entry cut inside its offsets", table, Bytes{7, 0, 16}, FatalText("data file error")},
+        {"names entry cut inside its offsets", table, Bytes{7, 0, 16},
+         FatalText("data file error")},
     };
     for (const Case& c : cases) {
         ChildResult r = RunInChild([&] {

@@ -11,14 +11,12 @@ namespace {
 constexpr uint32_t kAbsent = 0xFFFFFFFFu;
 constexpr uint32_t kSizeMask = 0x1FFFFFFFu;
 
-void Put16(Bytes& out, uint16_t v)
-{
+void Put16(Bytes& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
 
-void Put32(Bytes& out, uint32_t v)
-{
+void Put32(Bytes& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(uint8_t(v >> shift));
 }
@@ -26,20 +24,16 @@ void Put32(Bytes& out, uint32_t v)
 } // namespace
 
 ArchiveBuilder::ArchiveBuilder(uint16_t firstFileNumber, uint32_t signature)
-    : m_first(firstFileNumber), m_signature(signature)
-{
-}
+    : m_first(firstFileNumber), m_signature(signature) {}
 
-void ArchiveBuilder::Add(uint16_t fileNumber, const Bytes& data, Method method)
-{
+void ArchiveBuilder::Add(uint16_t fileNumber, const Bytes& data, Method method) {
     if (data.size() > kSizeMask)
         throw std::length_error("entry too large for its entry word");
     uint32_t word = uint32_t(data.size()) | (uint32_t(method) << 29);
     AddRaw(fileNumber, word, method == Method::Lzss ? LzssEncode(data) : data);
 }
 
-void ArchiveBuilder::AddRaw(uint16_t fileNumber, uint32_t entryWord, const Bytes& body)
-{
+void ArchiveBuilder::AddRaw(uint16_t fileNumber, uint32_t entryWord, const Bytes& body) {
     if (fileNumber < m_first)
         throw std::out_of_range("file number below the archive's first file number");
     size_t index = fileNumber - m_first;
@@ -48,14 +42,12 @@ void ArchiveBuilder::AddRaw(uint16_t fileNumber, uint32_t entryWord, const Bytes
     m_entries[index] = Entry{true, entryWord, body};
 }
 
-void ArchiveBuilder::SetEntryCount(uint16_t count)
-{
+void ArchiveBuilder::SetEntryCount(uint16_t count) {
     if (count > m_entries.size())
         m_entries.resize(count);
 }
 
-Bytes ArchiveBuilder::Build() const
-{
+Bytes ArchiveBuilder::Build() const {
     if (m_entries.size() > 0xFFFF)
         throw std::length_error("too many entries");
     Bytes out;
@@ -83,8 +75,7 @@ Bytes ArchiveBuilder::Build() const
     return out;
 }
 
-bool ArchiveBuilder::WriteFile(const std::string& path) const
-{
+bool ArchiveBuilder::WriteFile(const std::string& path) const {
     Bytes bytes = Build();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)

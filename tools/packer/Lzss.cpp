@@ -14,6 +14,7 @@ constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 18;
 constexpr size_t kHashBits = 15;
 constexpr int kChainLimit = 192;
+constexpr size_t kNearSource = 32;
 
 struct Match {
     size_t length = 0;
@@ -22,15 +23,13 @@ struct Match {
 
 class Encoder {
 public:
-    Encoder(const uint8_t* data, size_t size) : m_data(data), m_size(size)
-    {
+    Encoder(const uint8_t* data, size_t size) : m_data(data), m_size(size) {
         m_head.assign(size_t(1) << kHashBits, -1);
         m_prev.assign(kRing, -1);
         m_out.reserve(size + size / 8 + 16);
     }
 
-    Bytes Run()
-    {
+    Bytes Run() {
         size_t i = 0;
         while (i < m_size) {
             InsertUpTo(i);
@@ -55,14 +54,12 @@ public:
     }
 
 private:
-    size_t Hash(size_t i) const
-    {
+    size_t Hash(size_t i) const {
         return ((size_t(m_data[i]) << 10) ^ (size_t(m_data[i + 1]) << 5) ^ m_data[i + 2]) &
                ((size_t(1) << kHashBits) - 1);
     }
 
-    void InsertUpTo(size_t end)
-    {
+    void InsertUpTo(size_t end) {
         for (; m_inserted < end; ++m_inserted) {
             if (m_inserted + kMinMatch > m_size)
                 continue;
@@ -73,8 +70,7 @@ private:
     }
 
     // Every position before i is in the chains.
-    Match Find(size_t i) const
-    {
+    Match Find(size_t i) const {
         Match best;
         size_t limit = std::min(kMaxMatch, m_size - i);
         if (limit < kMinMatch)
@@ -94,7 +90,9 @@ private:
         }
 
         long j = m_head[Hash(i)];
-        for (int steps = 0; j >= 0 && steps < kChainLimit && best.length < limit; ++steps) {
+        for (int steps = 0; j >= 0 && steps < kChainLimit; ++steps) {
+            if (best.length == limit && best.distance >= kNearSource)
+                break;
             size_t pos = static_cast<size_t>(j);
             if (pos >= i || i - pos > kRing)
                 break;
@@ -102,7 +100,11 @@ private:
             size_t len = 0;
             while (len < limit && m_data[pos + len] == m_data[i + len])
                 ++len;
-            if (len > best.length) {
+            // Among equal lengths a source further back unpacks faster: it is not still in flight
+            // from the decoder's last writes.
+            bool wider =
+                len == best.length && best.distance < kNearSource && i - pos >= kNearSource;
+            if (len > best.length || wider) {
                 best.length = len;
                 best.distance = i - pos;
             }
@@ -114,8 +116,7 @@ private:
         return best;
     }
 
-    uint8_t& NextFlag()
-    {
+    uint8_t& NextFlag() {
         if (m_bit == 8) {
             m_flagAt = m_out.size();
             m_out.push_back(0);
@@ -124,16 +125,14 @@ private:
         return m_out[m_flagAt];
     }
 
-    void Literal(uint8_t b)
-    {
+    void Literal(uint8_t b) {
         uint8_t& flags = NextFlag(); // before reading m_bit, which it may reset
         flags |= uint8_t(1u << m_bit);
         ++m_bit;
         m_out.push_back(b);
     }
 
-    void Reference(size_t i, const Match& m)
-    {
+    void Reference(size_t i, const Match& m) {
         NextFlag();
         ++m_bit;
         // Positions are absolute in the ring, whose write position started at 0.
@@ -154,8 +153,7 @@ private:
 
 } // namespace
 
-Bytes LzssEncode(const uint8_t* data, size_t size)
-{
+Bytes LzssEncode(const uint8_t* data, size_t size) {
     if (size == 0)
         return {};
     return Encoder(data, size).Run();
