@@ -22,6 +22,13 @@ const Material kBrick{200, 4, false};
 const Material kOwner{208, 4, false};
 const Material kDark{204, 1, false};
 const Material kGlow{207, 1, false};
+// Building surfaces carry marks.
+const Material kWall{188, 4, false, Pattern::Bricks};
+const Material kSlateRoof{172, 4, false, Pattern::Courses};
+const Material kThatchRoof{184, 4, false, Pattern::Courses};
+const Material kPlanks{176, 4, false, Pattern::Planks};
+const Material kRock{188, 4, false, Pattern::Grain};
+const Material kBrickWall{200, 4, false, Pattern::Bricks};
 
 Vec3 V(double x, double y, double z) { return {x, y, z}; }
 
@@ -150,6 +157,7 @@ UnitArt Footman(int pose)
     Vec3 right = pose ? V(7, 6, 20) : V(7.5, 5, 14);
     Body b = AddFigure(a.model, f, right, V(-7.5, 4.5, 15));
     a.model.Box(V(0, 3.6, 15.5), V(3.6, 0.9, 5.5), kOwner);
+    a.model.Slab(V(0, -4.2, 22), V(0, -5.2, 9), 5.0, 0.6, V(1, 0, 0), kOwner);
     Helmet(a.model, b, kSteel);
     Eyes(a.model, b);
     Sword(a.model, right, pose ? V(7.5, 16, 24) : V(8.5, 9, 28));
@@ -323,8 +331,8 @@ UnitArt Ogre(int pose)
 {
     UnitArt a;
     Figure f;
-    f.skin = kBrick;
-    f.body = kBrick;
+    f.skin = kSkin;
+    f.body = kSkin;
     f.legs = kLeather;
     f.s = 1.22;
     f.bulk = 1.45;
@@ -332,7 +340,8 @@ UnitArt Ogre(int pose)
     Vec3 right = pose ? V(6, 6, 21) : V(7, 5, 13);
     Body b = AddFigure(a.model, f, right, V(-7, 4.5, 13));
     Loincloth(a.model, f);
-    a.model.Limb(Scaled(f, V(-5.5, -1, 22)), Scaled(f, V(5, 3.5, 12)), 1.4, kOwner);
+    a.model.Limb(Scaled(f, V(-5.5, -1, 22.5)), Scaled(f, V(5.5, 3.0, 13)), 2.0, kOwner);
+    a.model.Ellipsoid(Scaled(f, V(-5.8, 0, 22)), V(3.6, 3.6, 2.6), kOwner);
     Eyes(a.model, b, kGlow);
     for (int side = -1; side <= 1; side += 2)
         a.model.Cone(b.head + V(side * 2, b.headRadius * 0.7, -2.2),
@@ -661,6 +670,7 @@ UnitArt FlyingMachine(int pose)
     m.Ellipsoid(V(0, 1.8, 5.2), V(2.4, 2.4, 1.6), kLeather, {{{0, 0, -1}, 0.0}});
     a.elevation = 40;
     a.anchorZ = 0;
+    a.scale = 1.45;
     return a;
 }
 
@@ -683,24 +693,38 @@ UnitArt Balloon(int pose)
     m.Ellipsoid(V(0, 0, -5.5 + bob), V(2, 2, 2), kOrcSkin);
     a.elevation = 40;
     a.anchorZ = 2;
+    a.scale = 1.2;
     return a;
 }
 
 // ---- buildings -----------------------------------------------------------------------------
 
-// A gable roof along x over (cx, cy), eaves at z, ridge `rise` higher.
+// A gable roof over (cx, cy) with its ridge running north to south, so that both slopes show;
+// eaves at z, ridge `rise` higher.
 void GableRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat)
 {
+    rise *= 1.2;
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
-          {{{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}});
+          {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}});
+    m.Rod(c + V(0, -hy, rise), c + V(0, hy, rise), 0.9, kLeather);
 }
 
+// A hip roof: its ridge runs along the longer side and ends where the hips meet it.
 void HipRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat)
 {
-    double k = hx / hy;
+    rise *= 1.3;
+    std::vector<Clip> clips;
+    if (hx >= hy) {
+        double x0 = 1 - hy / hx, a = 2 / (1 - x0);
+        clips = {{{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}, {{a, 0, 1}, 1 + a * x0},
+                 {{-a, 0, 1}, 1 + a * x0}};
+    } else {
+        double y0 = 1 - hx / hy, a = 2 / (1 - y0);
+        clips = {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}, {{0, a, 1}, 1 + a * y0},
+                 {{0, -a, 1}, 1 + a * y0}};
+    }
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
-          {{{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}, {{2 / k * 0.6, 0, 1}, 1.0},
-           {{-2 / k * 0.6, 0, 1}, 1.0}});
+          clips);
 }
 
 void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z)
@@ -708,19 +732,19 @@ void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z)
     for (int i = 0; i < count; ++i) {
         double x = (i - (count - 1) / 2.0) * spacing;
         m.Box(frontCentre + V(x, 0, z), V(1.6, 0.5, 2.0), kGlow);
-        m.Box(frontCentre + V(x, -0.1, z + 2.3), V(2.1, 0.6, 0.5), kWood);
+        m.Box(frontCentre + V(x, -0.1, z + 2.3), V(2.1, 0.6, 0.5), kPlanks);
     }
 }
 
 void Door(Model& m, Vec3 frontCentre, double w, double h)
 {
-    m.Box(frontCentre + V(0, 0, h * 0.5), V(w * 0.5 + 1, 0.6, h * 0.5 + 0.8), kWood);
+    m.Box(frontCentre + V(0, 0, h * 0.5), V(w * 0.5 + 1, 0.6, h * 0.5 + 0.8), kPlanks);
     m.Box(frontCentre + V(0, -0.2, h * 0.5 - 0.2), V(w * 0.5, 0.6, h * 0.5), kDark);
 }
 
 void Banner(Model& m, Vec3 foot, double height)
 {
-    m.Rod(foot, foot + V(0, 0, height), 0.6, kWood);
+    m.Rod(foot, foot + V(0, 0, height), 0.6, kPlanks);
     m.Box(foot + V(2.8, 0, height - 3.5), V(2.8, 0.4, 3.3), kOwner, 0,
           {{{-0.6, 0, -1}, 0.7}});
     m.Ellipsoid(foot + V(0, 0, height + 0.6), V(0.9, 0.9, 0.9), kGold);
@@ -740,8 +764,8 @@ void Palisade(Model& m, Vec3 c, double rx, double ry, int count, double h)
     for (int i = 0; i < count; ++i) {
         double ang = 2 * kPi * i / count;
         Vec3 p = c + V(std::cos(ang) * rx, std::sin(ang) * ry, 0);
-        m.Rod(p, p + V(0, 0, h), 1.4, kWood);
-        m.Cone(p + V(0, 0, h), p + V(0, 0, h + 2.2), 1.4, kWood);
+        m.Rod(p, p + V(0, 0, h), 1.4, kPlanks);
+        m.Cone(p + V(0, 0, h), p + V(0, 0, h + 2.2), 1.4, kPlanks);
     }
 }
 
@@ -765,70 +789,75 @@ void LogPile(Model& m, Vec3 c, int rows)
                    6, kWood);
 }
 
+// A rocky hill: one broad mound with boulders round its foot.
 void Rocks(Model& m, Vec3 c, double size)
 {
-    static const double spots[][4] = {{0, 0, 0, 1.0},      {-0.7, 0.3, 0, 0.75},
-                                      {0.7, 0.2, 0, 0.8},  {-0.3, -0.5, 0, 0.6},
-                                      {0.4, -0.6, 0, 0.55}, {0.05, 0.55, 0.3, 0.7}};
-    for (const auto& s : spots)
-        m.Ellipsoid(c + V(s[0] * size, s[1] * size, s[2] * size + size * 0.25),
-                    V(size * s[3] * 0.6, size * s[3] * 0.55, size * s[3] * 0.5), kStone);
+    m.Ellipsoid(c, V(size * 0.78, size * 0.62, size * 0.5), kRock, {{{0, 0, -1}, 0.0}});
+    m.Ellipsoid(c + V(-size * 0.2, size * 0.1, size * 0.3), V(size * 0.4, size * 0.35, size * 0.36),
+                kRock);
+    static const double boulders[][3] = {{-0.8, -0.2, 0.2}, {0.75, -0.3, 0.22}, {-0.55, -0.55, 0.16},
+                                         {0.5, -0.6, 0.18},  {0.85, 0.3, 0.2},   {-0.85, 0.35, 0.18},
+                                         {0.2, 0.65, 0.2}};
+    for (const auto& b : boulders)
+        m.Ellipsoid(c + V(b[0] * size, b[1] * size, b[2] * size * 0.4),
+                    V(b[2] * size, b[2] * size * 0.9, b[2] * size * 0.8), kRock);
 }
 
 UnitArt Building(unsigned type, int pose)
 {
     UnitArt a;
-    a.elevation = 52;
+    a.elevation = 45;
     a.groundShadow = true;
+    a.scale = type == 58 || type == 59 ? 1.15 : type == 74 || type == 75 ? 1.1 : 1.3;
     Model& m = a.model;
     bool orc = type & 1;
     // pose 1 is a building site: a wooden frame on its ground
     if (pose == 1) {
         double h = type == 74 || type == 75 ? 50 : type == 58 || type == 59 ? 26 : 38;
-        m.Box(V(0, 0, 0.5), V(h * 0.6, h * 0.6, 0.5), kThatch);
+        m.Box(V(0, 0, 0.5), V(h * 0.6, h * 0.6, 0.5), kThatchRoof);
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
                 m.Rod(V(i * h * 0.45, j * h * 0.45, 0), V(i * h * 0.45, j * h * 0.45, h * 0.5),
-                      1.2, kWood);
-        m.Rod(V(-h * 0.45, -h * 0.45, h * 0.5), V(h * 0.45, -h * 0.45, h * 0.5), 1.0, kWood);
-        m.Rod(V(-h * 0.45, h * 0.45, h * 0.5), V(h * 0.45, h * 0.45, h * 0.5), 1.0, kWood);
+                      1.2, kPlanks);
+        m.Rod(V(-h * 0.45, -h * 0.45, h * 0.5), V(h * 0.45, -h * 0.45, h * 0.5), 1.0, kPlanks);
+        m.Rod(V(-h * 0.45, h * 0.45, h * 0.5), V(h * 0.45, h * 0.45, h * 0.5), 1.0, kPlanks);
         LogPile(m, V(h * 0.2, -h * 0.1, 0), 3);
         return a;
     }
     switch (type) {
     case 58: // farm: cottage and a field
-        m.Box(V(-9, 8, 7), V(11, 7, 7), kStone);
-        GableRoof(m, V(-9, 8, 14), 12.5, 8.5, 9, kThatch);
+        m.Box(V(-9, 8, 7), V(11, 7, 7), kWall);
+        GableRoof(m, V(-9, 8, 14), 12.5, 8.5, 9, kThatchRoof);
         Door(m, V(-6, 0.8, 0), 4, 7);
         Windows(m, V(-15, 0.8, 0), 1, 0, 7);
-        m.Rod(V(-16, 12, 12), V(-16, 12, 27), 1.6, kStone);
+        m.Rod(V(-16, 12, 12), V(-16, 12, 27), 1.6, kWall);
         m.Box(V(6, -12, 0.8), V(18, 8.5, 0.8), kLeather);
         for (int i = 0; i < 5; ++i)
             m.Box(V(6, -18 + i * 3.2, 2.0), V(16.5, 0.8, 1.0), kOrcSkin);
         Banner(m, V(20, 8, 0), 18);
         break;
     case 59: // pig farm: a hut and its pen
-        Hut(m, V(-8, 8, 0), 11, 8, 13, kWood, kThatch);
+        Hut(m, V(-8, 8, 0), 11, 8, 13, kPlanks, kThatchRoof);
         Door(m, V(-8, -2.8, 0), 4, 6);
         Palisade(m, V(8, -10, 0), 13, 9, 14, 5);
-        m.Ellipsoid(V(5, -9, 3), V(3.5, 2.3, 2.3), kBrick);
-        m.Ellipsoid(V(11, -12, 3), V(3.5, 2.3, 2.3), kBrick);
+        m.Ellipsoid(V(5, -9, 3), V(3.5, 2.3, 2.3), kBrickWall);
+        m.Ellipsoid(V(11, -12, 3), V(3.5, 2.3, 2.3), kBrickWall);
         Banner(m, V(18, 10, 0), 18);
         break;
     case 60: // barracks: long hall with a corner tower
-        m.Box(V(-4, 6, 10), V(30, 16, 10), kStone);
-        GableRoof(m, V(-4, 6, 20), 32, 18, 15, kSlate);
+        m.Box(V(-4, 6, 10), V(30, 16, 10), kWall);
+        HipRoof(m, V(-4, 6, 20), 32, 18, 15, kSlateRoof);
         m.Box(V(-4, 6, 26.5), V(32.5, 1.0, 1.0), kOwner);
         Door(m, V(-4, -10.2, 0), 8, 13);
         Windows(m, V(-4, -10.2, 0), 4, 12, 13);
-        m.Disc(V(27, -12, 16), V(0, 0, 1), 9, 16, kStone);
-        m.Cone(V(27, -12, 31), V(27, -12, 46), 11, kSlate);
+        m.Disc(V(27, -12, 16), V(0, 0, 1), 9, 16, kWall);
+        m.Cone(V(27, -12, 31), V(27, -12, 46), 11, kSlateRoof);
         Banner(m, V(27, -12, 45), 12);
         Banner(m, V(-32, -14, 0), 26);
         break;
     case 61: // orc barracks: timber hall, spiked roof
-        m.Box(V(0, 6, 10), V(28, 16, 10), kWood);
-        GableRoof(m, V(0, 6, 20), 31, 19, 17, kThatch);
+        m.Box(V(0, 6, 10), V(28, 16, 10), kPlanks);
+        GableRoof(m, V(0, 6, 20), 31, 19, 17, kThatchRoof);
         for (int i = -3; i <= 3; ++i)
             m.Cone(V(i * 8, 6, 35), V(i * 8, 6, 41), 1.6, kCloth);
         for (int i = -4; i <= 4; ++i)
@@ -839,10 +868,10 @@ UnitArt Building(unsigned type, int pose)
         Banner(m, V(24, -22, 0), 28);
         break;
     case 62: // church: nave and steeple
-        m.Box(V(6, 8, 11), V(22, 14, 11), kStone);
-        GableRoof(m, V(6, 8, 22), 23.5, 15.5, 14, kSlate);
+        m.Box(V(6, 8, 11), V(22, 14, 11), kWall);
+        HipRoof(m, V(6, 8, 22), 23.5, 15.5, 14, kSlateRoof);
         Windows(m, V(6, -6.2, 0), 3, 12, 13);
-        m.Box(V(-22, -4, 20), V(9, 9, 20), kStone);
+        m.Box(V(-22, -4, 20), V(9, 9, 20), kWall);
         HipRoof(m, V(-22, -4, 40), 10.5, 10.5, 22, kOwner);
         Door(m, V(-22, -13.2, 0), 6, 12);
         m.Box(V(-22, -13.4, 30), V(2.5, 0.4, 3), kGlow);
@@ -850,10 +879,10 @@ UnitArt Building(unsigned type, int pose)
         m.Rod(V(-26, -4, 67), V(-18, -4, 67), 0.9, kGold);
         break;
     case 63: // temple: stepped dark pyramid with a fire
-        m.Box(V(0, 4, 6), V(32, 26, 6), kBrick);
-        m.Box(V(0, 6, 17), V(24, 19, 5), kBrick);
-        m.Box(V(0, 8, 27), V(16, 12, 5), kBrick);
-        m.Box(V(0, 9, 34), V(9, 7, 2), kStone);
+        m.Box(V(0, 4, 6), V(32, 26, 6), kBrickWall);
+        m.Box(V(0, 6, 17), V(24, 19, 5), kBrickWall);
+        m.Box(V(0, 8, 27), V(16, 12, 5), kBrickWall);
+        m.Box(V(0, 9, 34), V(9, 7, 2), kWall);
         m.Cone(V(0, 9, 36), V(0, 9, 46), 5, kGlow);
         Door(m, V(0, -22.2, 0), 10, 10);
         for (int i = -1; i <= 1; i += 2) {
@@ -864,11 +893,11 @@ UnitArt Building(unsigned type, int pose)
         }
         break;
     case 64: // guard tower
-        m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kStone);
-        m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kStone);
+        m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kWall);
+        m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kWall);
         for (int i = 0; i < 10; ++i) {
             double ang = 2 * kPi * i / 10;
-            m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kStone, -i * 36);
+            m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kWall, -i * 36);
         }
         m.Box(V(0, -13.1, 38), V(1.6, 0.5, 3.5), kGlow);
         Door(m, V(0, -13.2, 0), 6, 11);
@@ -877,40 +906,40 @@ UnitArt Building(unsigned type, int pose)
     case 65: // watch tower on stilts
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * 11, j * 11, 0), V(i * 8, j * 8, 44), 1.8, kWood);
+                m.Rod(V(i * 11, j * 11, 0), V(i * 8, j * 8, 44), 1.8, kPlanks);
         m.Rod(V(-11, -11, 14), V(11, 11, 30), 1.0, kLeather);
         m.Rod(V(11, -11, 14), V(-11, 11, 30), 1.0, kLeather);
-        m.Box(V(0, 0, 44), V(13, 13, 1.5), kWood);
-        Hut(m, V(0, 0, 45), 10, 8, 14, kWood, kThatch);
+        m.Box(V(0, 0, 44), V(13, 13, 1.5), kPlanks);
+        Hut(m, V(0, 0, 45), 10, 8, 14, kPlanks, kThatchRoof);
         Spikes(m, V(0, 0, 45), 13, 13, 8, 6);
         Banner(m, V(0, 0, 66), 12);
         break;
     case 66: // stables
-        m.Box(V(0, 10, 9), V(28, 12, 9), kWood);
-        GableRoof(m, V(0, 10, 18), 30, 14, 13, kThatch);
+        m.Box(V(0, 10, 9), V(28, 12, 9), kPlanks);
+        GableRoof(m, V(0, 10, 18), 30, 14, 13, kThatchRoof);
         for (int i = -2; i <= 2; ++i)
             Door(m, V(i * 11, -2.2, 0), 6, 10);
         for (int i = 0; i < 6; ++i) {
-            m.Rod(V(-28 + i * 11, -26, 0), V(-28 + i * 11, -26, 7), 1.0, kWood);
+            m.Rod(V(-28 + i * 11, -26, 0), V(-28 + i * 11, -26, 7), 1.0, kPlanks);
         }
-        m.Rod(V(-28, -26, 5.5), V(27, -26, 5.5), 0.7, kWood);
-        m.Ellipsoid(V(14, -16, 4), V(5, 4, 4), kThatch);
+        m.Rod(V(-28, -26, 5.5), V(27, -26, 5.5), 0.7, kPlanks);
+        m.Ellipsoid(V(14, -16, 4), V(5, 4, 4), kThatchRoof);
         Banner(m, V(-30, -8, 0), 24);
         break;
     case 67: // ogre camp: hide tents and bones
-        Hut(m, V(-10, 8, 0), 14, 4, 28, kLeather, kBrick);
-        Hut(m, V(16, 12, 0), 10, 3, 20, kLeather, kBrick);
-        Hut(m, V(12, -14, 0), 9, 3, 17, kLeather, kBrick);
+        Hut(m, V(-10, 8, 0), 14, 4, 28, kLeather, kBrickWall);
+        Hut(m, V(16, 12, 0), 10, 3, 20, kLeather, kBrickWall);
+        Hut(m, V(12, -14, 0), 9, 3, 17, kLeather, kBrickWall);
         Spikes(m, V(0, 0, 0), 32, 28, 12, 10);
-        m.Disc(V(-12, -16, 1.2), V(0, 0, 1), 5, 1.2, kStone);
+        m.Disc(V(-12, -16, 1.2), V(0, 0, 1), 5, 1.2, kWall);
         m.Cone(V(-12, -16, 2), V(-12, -16, 9), 3.2, kGlow);
         Banner(m, V(-10, 8, 31), 12);
         break;
     case 68: // inventor: workshop with a dome and a chimney
-        m.Box(V(0, 6, 11), V(24, 15, 11), kStone);
-        HipRoof(m, V(0, 6, 22), 26, 17, 12, kSlate);
+        m.Box(V(0, 6, 11), V(24, 15, 11), kWall);
+        HipRoof(m, V(0, 6, 22), 26, 17, 12, kSlateRoof);
         m.Ellipsoid(V(-10, 6, 30), V(10, 10, 10), kGold, {{{0, 0, -1}, 0.0}});
-        m.Rod(V(14, 12, 20), V(14, 12, 44), 2.8, kBrick);
+        m.Rod(V(14, 12, 20), V(14, 12, 44), 2.8, kBrickWall);
         m.Disc(V(22, -11, 11), V(0, 1, 0), 9, 1.5, kGold);
         m.Disc(V(22, -12.6, 11), V(0, 1, 0), 3, 1, kSteel);
         Door(m, V(-4, -9.2, 0), 7, 12);
@@ -918,7 +947,7 @@ UnitArt Building(unsigned type, int pose)
         Banner(m, V(-28, -14, 0), 26);
         break;
     case 69: // goblin workshop: crooked hut, cauldron, smoke stack
-        Hut(m, V(-6, 8, 0), 16, 10, 18, kWood, kThatch);
+        Hut(m, V(-6, 8, 0), 16, 10, 18, kPlanks, kThatchRoof);
         m.Limb(V(12, 12, 6), V(16, 14, 40), 3.2, kSteel);
         m.Ellipsoid(V(16, -14, 5), V(8, 8, 6), kSteel, {{{0, 0, 1}, 0.3}});
         m.Disc(V(16, -14, 6.9), V(0, 0, 1), 6.5, 0.4, kOrcSkin);
@@ -927,9 +956,9 @@ UnitArt Building(unsigned type, int pose)
         Banner(m, V(-28, -10, 0), 24);
         break;
     case 70: // aviary: round tower with a great nest
-        m.Disc(V(0, 4, 16), V(0, 0, 1), 18, 16, kStone);
-        m.Disc(V(0, 4, 34), V(0, 0, 1), 21, 3, kWood);
-        m.Ellipsoid(V(0, 4, 38), V(17, 17, 5), kThatch, {{{0, 0, 1}, 0.2}});
+        m.Disc(V(0, 4, 16), V(0, 0, 1), 18, 16, kWall);
+        m.Disc(V(0, 4, 34), V(0, 0, 1), 21, 3, kPlanks);
+        m.Ellipsoid(V(0, 4, 38), V(17, 17, 5), kThatchRoof, {{{0, 0, 1}, 0.2}});
         for (int i = 0; i < 3; ++i)
             m.Ellipsoid(V(-5 + i * 5, 4 + (i & 1) * 3, 39.5), V(2.6, 2.6, 3.2), kCloth);
         Door(m, V(0, -13.8, 0), 7, 12);
@@ -948,48 +977,48 @@ UnitArt Building(unsigned type, int pose)
     case 72:
     case 73: // shipyard: a hall, a slipway and a crane
         if (!orc) {
-            m.Box(V(-14, 10, 10), V(16, 14, 10), kStone);
-            GableRoof(m, V(-14, 10, 20), 17.5, 15.5, 13, kSlate);
+            m.Box(V(-14, 10, 10), V(16, 14, 10), kWall);
+            HipRoof(m, V(-14, 10, 20), 17.5, 15.5, 13, kSlateRoof);
             Door(m, V(-14, -4.2, 0), 10, 13);
         } else {
-            m.Box(V(-14, 10, 10), V(16, 14, 10), kWood);
-            GableRoof(m, V(-14, 10, 20), 18, 16, 15, kThatch);
+            m.Box(V(-14, 10, 10), V(16, 14, 10), kPlanks);
+            GableRoof(m, V(-14, 10, 20), 18, 16, 15, kThatchRoof);
             Door(m, V(-14, -4.6, 0), 10, 13);
             Spikes(m, V(-14, 10, 0), 20, 18, 8, 8);
         }
-        m.Box(V(18, -6, 2), V(12, 24, 2), kWood);
+        m.Box(V(18, -6, 2), V(12, 24, 2), kPlanks);
         for (int i = 0; i < 5; ++i)
             m.Rod(V(6, -28 + i * 11, 0), V(30, -28 + i * 11, 0), 1.0, kLeather);
-        m.Ellipsoid(V(18, -8, 7), V(7, 16, 5), kWood, {{{0, 0, 1}, 0.4}});
-        m.Rod(V(30, 18, 0), V(30, 18, 40), 1.6, kWood);
-        m.Rod(V(30, 18, 40), V(18, 4, 42), 1.2, kWood);
+        m.Ellipsoid(V(18, -8, 7), V(7, 16, 5), kPlanks, {{{0, 0, 1}, 0.4}});
+        m.Rod(V(30, 18, 0), V(30, 18, 40), 1.6, kPlanks);
+        m.Rod(V(30, 18, 40), V(18, 4, 42), 1.2, kPlanks);
         m.Rod(V(18, 4, 42), V(18, 4, 20), 0.3, kLeather);
         Banner(m, V(-30, -12, 0), 26);
         break;
     case 74: // townhall: a keep with towers
-        m.Box(V(0, 10, 16), V(38, 22, 16), kStone);
-        HipRoof(m, V(0, 10, 32), 40, 24, 22, kSlate);
+        m.Box(V(0, 10, 16), V(38, 22, 16), kWall);
+        HipRoof(m, V(0, 10, 32), 40, 24, 22, kSlateRoof);
         m.Box(V(0, 10, 43), V(30, 1.0, 1.0), kOwner);
         for (int i = -1; i <= 1; i += 2) {
-            m.Disc(V(i * 40, -14, 22), V(0, 0, 1), 10, 22, kStone);
+            m.Disc(V(i * 40, -14, 22), V(0, 0, 1), 10, 22, kWall);
             m.Cone(V(i * 40, -14, 43), V(i * 40, -14, 62), 12.5, kOwner);
             m.Box(V(i * 40, -24.2, 28), V(1.6, 0.5, 3.5), kGlow);
         }
-        m.Box(V(0, -12.5, 9), V(12, 2, 9), kStone);
-        GableRoof(m, V(0, -12.5, 18), 13.5, 3.5, 6, kSlate);
+        m.Box(V(0, -12.5, 9), V(12, 2, 9), kWall);
+        HipRoof(m, V(0, -12.5, 18), 13.5, 3.5, 6, kSlateRoof);
         Door(m, V(0, -14.8, 0), 11, 15);
         Windows(m, V(0, -12.2, 0), 4, 15, 22);
         Banner(m, V(0, 10, 54), 18);
         break;
     case 75: // great hall: timber longhouse, spikes and banners
-        m.Box(V(0, 8, 14), V(38, 22, 14), kWood);
-        GableRoof(m, V(0, 8, 28), 42, 26, 28, kThatch);
+        m.Box(V(0, 8, 14), V(38, 22, 14), kPlanks);
+        GableRoof(m, V(0, 8, 28), 42, 26, 28, kThatchRoof);
         for (int i = -4; i <= 4; ++i)
             m.Cone(V(i * 9, 8, 55), V(i * 9, 8, 62), 1.8, kCloth);
         for (int i = -6; i <= 6; ++i)
             m.Rod(V(i * 6.2, -14.3, 0), V(i * 6.2, -14.3, 28), 1.0, kLeather);
-        Hut(m, V(-38, -22, 0), 11, 12, 16, kWood, kBrick);
-        Hut(m, V(38, -22, 0), 11, 12, 16, kWood, kBrick);
+        Hut(m, V(-38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
+        Hut(m, V(38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
         Door(m, V(0, -14.8, 0), 14, 17);
         Spikes(m, V(0, 0, 0), 50, 40, 18, 10);
         Banner(m, V(-16, -26, 0), 34);
@@ -998,14 +1027,14 @@ UnitArt Building(unsigned type, int pose)
     case 76:
     case 77: // lumber mill: a hall, a water wheel, logs
         if (!orc) {
-            m.Box(V(-4, 10, 10), V(22, 14, 10), kStone);
-            GableRoof(m, V(-4, 10, 20), 24, 16, 13, kSlate);
+            m.Box(V(-4, 10, 10), V(22, 14, 10), kWall);
+            HipRoof(m, V(-4, 10, 20), 24, 16, 13, kSlateRoof);
         } else {
-            m.Box(V(-4, 10, 10), V(22, 14, 10), kWood);
-            GableRoof(m, V(-4, 10, 20), 24, 16, 15, kThatch);
+            m.Box(V(-4, 10, 10), V(22, 14, 10), kPlanks);
+            GableRoof(m, V(-4, 10, 20), 24, 16, 15, kThatchRoof);
             Spikes(m, V(-4, 10, 0), 26, 19, 10, 8);
         }
-        m.Disc(V(22, 4, 13), V(1, 0, 0), 12, 1.6, kWood);
+        m.Disc(V(22, 4, 13), V(1, 0, 0), 12, 1.6, kPlanks);
         m.Disc(V(23.8, 4, 13), V(1, 0, 0), 3, 1, kSteel);
         Door(m, V(-8, -4.2, 0), 8, 12);
         LogPile(m, V(-14, -22, 0), 3);
@@ -1014,14 +1043,14 @@ UnitArt Building(unsigned type, int pose)
         break;
     case 78:
     case 79: // foundry: a furnace hall with stacks
-        m.Box(V(0, 10, 12), V(26, 14, 12), orc ? kBrick : kStone);
-        GableRoof(m, V(0, 10, 24), 28, 16, 10, orc ? kThatch : kSlate);
+        m.Box(V(0, 10, 12), V(26, 14, 12), orc ? kBrickWall : kWall);
+        (orc ? GableRoof : HipRoof)(m, V(0, 10, 24), 28, 16, 10, orc ? kThatchRoof : kSlateRoof);
         for (int i = -1; i <= 1; i += 2) {
-            m.Rod(V(i * 14, 14, 20), V(i * 14, 14, 50), 4, orc ? kBrick : kStone);
+            m.Rod(V(i * 14, 14, 20), V(i * 14, 14, 50), 4, orc ? kBrickWall : kWall);
             m.Disc(V(i * 14, 14, 50), V(0, 0, 1), 3, 0.3, kDark);
         }
         m.Box(V(0, -4.4, 8), V(8, 0.6, 6), kGlow);
-        m.Box(V(0, -4.6, 15), V(10, 0.7, 1.2), kWood);
+        m.Box(V(0, -4.6, 15), V(10, 0.7, 1.2), kPlanks);
         m.Box(V(-16, -14, 3), V(4, 2, 3), kSteel);
         Tank(m, V(16, -16, 0), 5, 7, kSteel);
         if (orc)
@@ -1029,9 +1058,9 @@ UnitArt Building(unsigned type, int pose)
         Banner(m, V(-30, -12, 0), 26);
         break;
     case 82: // weaponsmith: a forge with a rack of weapons
-        m.Box(V(-6, 10, 11), V(22, 14, 11), kStone);
-        GableRoof(m, V(-6, 10, 22), 24, 16, 14, kThatch);
-        m.Rod(V(10, 16, 20), V(10, 16, 44), 3.2, kBrick);
+        m.Box(V(-6, 10, 11), V(22, 14, 11), kWall);
+        GableRoof(m, V(-6, 10, 22), 24, 16, 14, kThatchRoof);
+        m.Rod(V(10, 16, 20), V(10, 16, 44), 3.2, kBrickWall);
         m.Box(V(-6, -4.4, 7), V(6, 0.6, 5), kGlow);
         m.Box(V(18, -14, 5), V(3.5, 2, 1.5), kSteel);
         m.Box(V(18, -14, 2), V(1.8, 1.2, 2), kDark);
@@ -1039,15 +1068,15 @@ UnitArt Building(unsigned type, int pose)
             double x = -24 + i * 6;
             m.Slab(V(x, -18, 1), V(x, -18, 16), 1.1, 0.4, V(1, 0, 0), kSteel);
         }
-        m.Rod(V(-27, -18, 12), V(-3, -18, 12), 0.8, kWood);
+        m.Rod(V(-27, -18, 12), V(-3, -18, 12), 0.8, kPlanks);
         Banner(m, V(28, 4, 0), 24);
         break;
     case 84:
     case 85: // refinery: a hall and oil tanks
-        m.Box(V(-12, 12, 10), V(18, 12, 10), orc ? kWood : kStone);
-        GableRoof(m, V(-12, 12, 20), 20, 14, 11, orc ? kThatch : kSlate);
-        Tank(m, V(18, 10, 0), 10, 20, orc ? kBrick : kSteel);
-        Tank(m, V(16, -16, 0), 8, 14, orc ? kBrick : kSteel);
+        m.Box(V(-12, 12, 10), V(18, 12, 10), orc ? kPlanks : kWall);
+        (orc ? GableRoof : HipRoof)(m, V(-12, 12, 20), 20, 14, 11, orc ? kThatchRoof : kSlateRoof);
+        Tank(m, V(18, 10, 0), 10, 20, orc ? kBrickWall : kSteel);
+        Tank(m, V(16, -16, 0), 8, 14, orc ? kBrickWall : kSteel);
         m.Rod(V(-2, 8, 8), V(10, 8, 8), 1.6, kSteel);
         Door(m, V(-12, 0, 0), 8, 12);
         if (orc)
@@ -1058,8 +1087,8 @@ UnitArt Building(unsigned type, int pose)
     case 87: // oil rig: platform on stilts, derrick, tank
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * 24, j * 24, -6), V(i * 24, j * 24, 10), 2.2, orc ? kWood : kSteel);
-        m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kWood : kSlate);
+                m.Rod(V(i * 24, j * 24, -6), V(i * 24, j * 24, 10), 2.2, orc ? kPlanks : kSteel);
+        m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kPlanks : kSlateRoof);
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
                 m.Rod(V(-8 + i * 8, 6 + j * 8, 13), V(-8 + i * 1.5, 6 + j * 1.5, 56), 1.0,
@@ -1068,52 +1097,54 @@ UnitArt Building(unsigned type, int pose)
             double z = 13 + k * 10.5, s = 8 - k * 1.6;
             m.Box(V(-8, 6, z), V(s, s, 0.6), orc ? kLeather : kSteel);
         }
-        Tank(m, V(16, -12, 13), 8, 10, orc ? kBrick : kSteel);
-        m.Box(V(14, 14, 17), V(8, 7, 4), orc ? kWood : kStone);
+        Tank(m, V(16, -12, 13), 8, 10, orc ? kBrickWall : kSteel);
+        m.Box(V(14, 14, 17), V(8, 7, 4), orc ? kPlanks : kWall);
         m.Box(V(14, 14, 21.6), V(8.6, 7.6, 0.8), kOwner);
         Banner(m, V(-26, -26, 13), 20);
         a.groundShadow = false;
         break;
     case 88:
     case 89: // salvage yard: a shed and heaps of scrap
-        m.Box(V(-12, 12, 9), V(16, 12, 9), orc ? kWood : kStone);
-        GableRoof(m, V(-12, 12, 18), 18, 14, 10, orc ? kThatch : kSlate);
+        m.Box(V(-12, 12, 9), V(16, 12, 9), orc ? kPlanks : kWall);
+        (orc ? GableRoof : HipRoof)(m, V(-12, 12, 18), 18, 14, 10, orc ? kThatchRoof : kSlateRoof);
         Door(m, V(-12, -0.2, 0), 9, 11);
         for (int i = 0; i < 7; ++i) {
             double x = 6 + (i % 3) * 8, y = -20 + (i / 3) * 9;
-            m.Box(V(x, y, 2.5 + (i % 2) * 2), V(4, 3, 2.5), i % 3 ? kSteel : kWood, i * 23);
+            m.Box(V(x, y, 2.5 + (i % 2) * 2), V(4, 3, 2.5), i % 3 ? kSteel : kPlanks, i * 23);
         }
-        m.Rod(V(20, -4, 0), V(26, -6, 14), 1.0, kWood);
-        m.Disc(V(12, 18, 6), V(1, 0.3, 0), 6, 1.2, kWood);
+        m.Rod(V(20, -4, 0), V(26, -6, 14), 1.0, kPlanks);
+        m.Disc(V(12, 18, 6), V(1, 0.3, 0), 6, 1.2, kPlanks);
         Banner(m, V(-30, -16, 0), 24);
         break;
     case 90: // ring of power: a glowing circle of stones
-        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 20, 0.8, kStone);
+        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 20, 0.8, kWall);
         m.Disc(V(0, 0, 1.8), V(0, 0, 1), 14, 0.4, kGlow);
-        m.Disc(V(0, 0, 2.2), V(0, 0, 1), 10, 0.4, kStone);
+        m.Disc(V(0, 0, 2.2), V(0, 0, 1), 10, 0.4, kWall);
         for (int i = 0; i < 6; ++i) {
             double ang = 2 * kPi * i / 6;
-            m.Box(V(std::cos(ang) * 17, std::sin(ang) * 17, 6), V(2.2, 2.2, 6), kStone, -i * 60);
+            m.Box(V(std::cos(ang) * 17, std::sin(ang) * 17, 6), V(2.2, 2.2, 6), kWall, -i * 60);
         }
         a.groundShadow = true;
         break;
     case 91: // runestone
-        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 16, 0.8, kStone);
-        m.Box(V(0, 0, 16), V(7, 4, 16), kStone, 0, {{{0.7, 0, 1}, 1.0}, {{-0.7, 0, 1}, 1.0}});
+        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 16, 0.8, kWall);
+        m.Box(V(0, 0, 16), V(7, 4, 16), kWall, 0, {{{0.7, 0, 1}, 1.0}, {{-0.7, 0, 1}, 1.0}});
         for (int i = 0; i < 3; ++i)
             m.Box(V(0, -4.1, 9 + i * 7), V(2 - i * 0.3, 0.4, 1.6), kGlow);
         break;
     case 92: // goldmine: a rocky hill with a propped entrance
-        Rocks(m, V(0, 8, 0), 44);
-        m.Ellipsoid(V(0, -12, 4), V(10, 4, 10), kDark, {{{0, 0, -1}, 0.0}});
-        m.Rod(V(-10, -14, 0), V(-10, -14, 15), 1.8, kWood);
-        m.Rod(V(10, -14, 0), V(10, -14, 15), 1.8, kWood);
-        m.Rod(V(-12, -14, 15), V(12, -14, 15), 1.8, kWood);
-        m.Ellipsoid(V(-20, -24, 2), V(4, 3, 2.5), kGold);
-        m.Ellipsoid(V(18, -22, 2), V(3, 2.5, 2.2), kGold);
-        m.Ellipsoid(V(-14, 10, 30), V(3.5, 3, 2.5), kGold);
-        m.Ellipsoid(V(14, 18, 24), V(3, 3, 2.5), kGold);
-        m.Box(V(22, -26, 2.5), V(4, 2.5, 2.5), kWood, 20);
+        Rocks(m, V(0, 6, 0), 40);
+        m.Box(V(0, -17, 6.5), V(6.5, 5, 6.5), kDark);
+        m.Rod(V(-7.5, -22, 0), V(-7.5, -22, 14), 1.6, kWood);
+        m.Rod(V(7.5, -22, 0), V(7.5, -22, 14), 1.6, kWood);
+        m.Rod(V(-9.5, -22, 14), V(9.5, -22, 14), 1.7, kWood);
+        m.Box(V(0, -23, 0.6), V(10, 3, 0.6), kPlanks);
+        m.Ellipsoid(V(-17, -24, 2), V(3.5, 3, 2.4), kGold);
+        m.Ellipsoid(V(15, -22, 1.8), V(3, 2.5, 2.2), kGold);
+        m.Ellipsoid(V(-6, 4, 27), V(3, 2.6, 2.2), kGold);
+        m.Ellipsoid(V(12, 10, 18), V(2.6, 2.6, 2.2), kGold);
+        m.Box(V(20, -27, 2.5), V(4, 2.5, 2.5), kPlanks, 20);
+        m.Ellipsoid(V(20, -27, 5), V(3, 1.8, 1.2), kGold);
         break;
     default:
         break;

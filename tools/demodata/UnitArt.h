@@ -10,6 +10,7 @@ struct UnitArt {
     double anchorZ = 0;
     double anchorY = 0;
     bool groundShadow = false;
+    double scale = 1;
 };
 
 // pose 0 is the standing step the editor shows; pose 1 a second step stored after it.

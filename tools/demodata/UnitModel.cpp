@@ -193,7 +193,49 @@ struct Hit {
     double t;
     const Model::Part* part;
     Vec3 normal; // model space
+    Vec3 point;  // model space
 };
+
+double Frac(double v) { return v - std::floor(v); }
+
+uint32_t Hash(int x, int y, int z)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(z) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// Whether the surface point p (model space) lies in a mark of the pattern.
+bool Marked(Pattern pattern, Vec3 p, Vec3 n)
+{
+    switch (pattern) {
+    case Pattern::None:
+        return false;
+    case Pattern::Courses:
+        return Frac(p.z / 3.5) < 0.28;
+    case Pattern::Bricks: {
+        if (std::fabs(n.z) > 0.8) // tops show no joints
+            return false;
+        if (Frac(p.z / 4.0) < 0.25)
+            return true;
+        double along = std::fabs(n.x) > std::fabs(n.y) ? p.y : p.x;
+        double offset = static_cast<int>(std::floor(p.z / 4.0)) % 2 ? 0.5 : 0;
+        return Frac(along / 7.0 + offset) < 0.12;
+    }
+    case Pattern::Planks: {
+        if (std::fabs(n.z) > 0.8)
+            return Frac((p.x + p.y) / 4.5) < 0.2;
+        double along = std::fabs(n.x) > std::fabs(n.y) ? p.y : p.x;
+        return Frac(along / 4.5) < 0.22;
+    }
+    case Pattern::Grain:
+        return Hash(static_cast<int>(std::floor(p.x / 1.5)), static_cast<int>(std::floor(p.y / 1.5)),
+                    static_cast<int>(std::floor(p.z / 1.5))) % 5 == 0;
+    }
+    return false;
+}
 
 bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best)
 {
@@ -210,7 +252,8 @@ bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best)
         if (r.in > 0 && r.in < best.t) {
             best.t = r.in;
             best.part = &part;
-            best.normal = ApplyTransposed(part.toLocal, r.normal);
+            best.normal = Normalized(ApplyTransposed(part.toLocal, r.normal));
+            best.point = o + d * r.in;
         }
     }
     return best.part != nullptr;
@@ -309,7 +352,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     double e = camera.elevation * kPi / 180;
     Vec3 up{0, std::sin(e), std::cos(e)};
     Vec3 dir{0, std::cos(e), -std::sin(e)};
-    Vec3 light = Normalized({-0.6, 0.45, 0.75});
+    Vec3 light = Normalized({-0.5, -0.3, 0.8});
     Vec3 half = Normalized(light - dir);
     Vec3 anchor{0, camera.anchorY, camera.anchorZ};
     // Rays go into model space by the heading; normals come back the other way.
@@ -320,7 +363,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     std::vector<bool> hit(count, false);
     for (int iy = 0; iy < height; ++iy)
         for (int ix = 0; ix < width; ++ix) {
-            double sx = ix + 0.5 - width / 2.0, sy = iy + 0.5 - height / 2.0;
+            double sx = (ix + 0.5 - width / 2.0) / camera.scale;
+            double sy = (iy + 0.5 - height / 2.0) / camera.scale;
             Vec3 p = anchor + Vec3{sx, 0, 0} - up * sy - dir * 400;
             size_t i = static_cast<size_t>(iy * width + ix);
             hit[i] = Cast(model, RotateZ(p, camera.heading), dirModel, hits[i]);
@@ -347,17 +391,19 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 if (qx < 0 || qy < 0 || qx >= width || qy >= height)
                     continue;
                 size_t q = static_cast<size_t>(qy * width + qx);
-                if (hit[q] && hits[q].part != h.part && hits[q].t < h.t - 3.5)
+                if (hit[q] && hits[q].part != h.part && hits[q].t < h.t - 3.5 / camera.scale)
                     edge = true;
             }
             Vec3 n = Normalized(RotateZ(h.normal, -camera.heading));
             if (Dot(n, dir) > 0)
                 n = n * -1;
             double diffuse = std::max(0.0, Dot(n, light));
-            double intensity = 0.18 + 0.9 * diffuse;
-            double dither = (bayer[(iy & 1) * 2 + (ix & 1)] - 0.375) * 0.45;
+            double intensity = 0.28 + 0.8 * diffuse;
+            double dither = (bayer[(iy & 1) * 2 + (ix & 1)] - 0.375) * 0.2;
             int level = static_cast<int>(std::floor(intensity * m.shades + dither));
             level = std::clamp(level, 0, m.shades - 1);
+            if (Marked(m.pattern, h.point, h.normal))
+                level = std::max(0, level - 1);
             if (edge)
                 level = 0;
             int16_t colour = static_cast<int16_t>(m.base + level);
@@ -384,7 +430,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             }
             if (!camera.groundShadow || ((ix + iy) & 1))
                 continue;
-            double sx = ix + 0.5 - width / 2.0, sy = iy + 0.5 - height / 2.0;
+            double sx = (ix + 0.5 - width / 2.0) / camera.scale;
+            double sy = (iy + 0.5 - height / 2.0) / camera.scale;
             Vec3 p = anchor + Vec3{sx, 0, 0} - up * sy;
             // Slide along the view ray down to the ground.
             if (dir.z >= 0)

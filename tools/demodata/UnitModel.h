@@ -19,12 +19,16 @@ inline double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Cross(Vec3 a, Vec3 b);
 Vec3 Normalized(Vec3 v);
 
+// Surface marks, one shade darker: courses of shingles or stones, bricks, planks, rough grain.
+enum class Pattern : uint8_t { None, Courses, Bricks, Planks, Grain };
+
 // A ramp of `shades` palette entries from dark to light starting at `base`; one shade is a fixed
 // colour. Shiny materials get a highlight.
 struct Material {
     uint8_t base = 0;
     uint8_t shades = 4;
     bool shiny = false;
+    Pattern pattern = Pattern::None;
 };
 
 enum class Shape { Sphere, Box, Cylinder, Cone };
@@ -74,6 +78,7 @@ struct Camera {
     double anchorZ = 0;    // model height that lands on the image centre
     double anchorY = 0;    // model forward offset that lands on the image centre
     bool groundShadow = false;
+    double scale = 1; // pixels per model unit
 };
 
 // Casts the model into a width x height image whose centre shows the anchor.

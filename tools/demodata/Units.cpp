@@ -130,6 +130,7 @@ SpriteImage Render(unsigned type, int pose, double heading, int canvas)
     cam.anchorZ = art.anchorZ;
     cam.anchorY = art.anchorY;
     cam.groundShadow = art.groundShadow;
+    cam.scale = art.scale;
     return RenderModel(art.model, cam, canvas, canvas);
 }
 
