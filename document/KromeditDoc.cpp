@@ -125,8 +125,15 @@ void CKromeditDoc::OnPlayerTypes() {
         race[i] = m_sides[i];
     if (!m_pPlayerTypesDialog->Run(race))
         return;
-    for (int i = 0; i < 8; ++i)
-        m_sides[i] = static_cast<uint8_t>(race[i]);
+    bool changed = false;
+    for (int i = 0; i < 8; ++i) {
+        const auto side = static_cast<uint8_t>(race[i]);
+        changed = changed || side != m_sides[i];
+        m_sides[i] = side;
+    }
+    // Sides are saved in the map: a change must not be lost without the save prompt.
+    if (changed)
+        SetModifiedFlag();
 }
 
 void CKromeditDoc::SaveUndo() {

@@ -62,7 +62,8 @@ public:
     bool OnSaveDocument(const std::string& path) override;
     // The map file, both ways. Loading throws CArchiveException for a file it refuses.
     void Serialize(CByteArchive& ar) override;
-    // Command 32800: the Player Types dialog edits m_sides[0..7]. Nothing without a dialog.
+    // Command 32800: the Player Types dialog edits m_sides[0..7]; a change sets the modified
+    // flag. Nothing without a dialog.
     void OnPlayerTypes();
 
     // A fresh light-grass map of width x height (1..kMaxMapSize, else false and nothing

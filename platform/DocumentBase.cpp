@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,7 +130,15 @@ bool CDocumentBase::OnOpenDocument(const std::string& path) {
     return ok;
 }
 
-bool CDocumentBase::OnSaveDocument(const std::string& path) {
+bool CDocumentBase::OnSaveDocument(const std::string& requestedPath) {
+    // Saving through a link replaces the file it points to, not the link.
+    std::error_code ec;
+    std::string path = requestedPath;
+    if (std::filesystem::is_symlink(requestedPath, ec)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(requestedPath, ec);
+        if (!ec)
+            path = target.string();
+    }
     std::string temp = TempPathFor(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

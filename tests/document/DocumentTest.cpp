@@ -32,11 +32,13 @@ class ScriptedSides : public IPlayerTypesDialog {
 public:
     int seen[8] = {};
     bool accept;
+    bool keepSides = false;
     explicit ScriptedSides(bool a) : accept(a) {}
     bool Run(int race[8]) override {
         for (int i = 0; i < 8; ++i) {
             seen[i] = race[i];
-            race[i] = (i % 2) | 0x100; // only the low byte is kept
+            if (!keepSides)
+                race[i] = (i % 2) | 0x100; // only the low byte is kept
         }
         return accept;
     }
@@ -169,9 +171,16 @@ TEST_F(DocTest, PlayerTypes) {
                                       0,
                                       2};
         EXPECT_EQ(std::memcmp(doc.m_sides, expected, 16), 0) << accept;
-        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.IsModified(), accept);
         EXPECT_TRUE(view.updates.empty());
     }
+    // Accepted without a change: nothing to save.
+    CKromeditDoc same;
+    ScriptedSides keep(true);
+    keep.keepSides = true;
+    same.SetPlayerTypesDialog(&keep);
+    same.OnPlayerTypes();
+    EXPECT_FALSE(same.IsModified());
     CKromeditDoc doc;
     doc.OnPlayerTypes(); // without a dialog: nothing
     EXPECT_EQ(doc.m_sides[0], 0);
@@ -322,6 +331,18 @@ TEST_F(FileTest, FailedSaveLeavesTheOldFile) {
     messages.texts.clear();
     EXPECT_FALSE(doc.OnSaveDocument((dir / "nowhere" / "map.vv4").string()));
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to save document."});
+}
+
+TEST_F(FileTest, SaveThroughALinkReplacesItsTarget) {
+    const fs::path target = dir / "real.vv4";
+    const fs::path link = dir / "link.vv4";
+    std::ofstream(target, std::ios::binary) << "old";
+    fs::create_symlink(target, link);
+    CKromeditDoc doc;
+    ASSERT_TRUE(doc.NewMap(32, 32));
+    ASSERT_TRUE(doc.OnSaveDocument(link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(target), 118 + 5 * 1024u);
 }
 
 TEST_F(FileTest, SaveKeepsTheModeOfTheReplacedFile) {
