@@ -326,48 +326,54 @@ private:
 
     template <class FieldFn> void PaintForest(FieldFn field) {
         std::vector<Crown> crowns;
-        // Trees stand on a lattice of three per tile edge; the ones on an edge are shared by
-        // the tiles on both sides, so they are placed and sized by position alone.
-        constexpr double kStep = 32.0 / 3.0;
-        for (int j = 0; j <= 3; ++j) {
-            for (int i = 0; i <= 3; ++i) {
-                const bool edge = i == 0 || i == 3 || j == 0 || j == 3;
+        // Trees on the tile's edges stand at the corners and edge middles; the tiles on both
+        // sides draw them, so they are placed and sized by their position alone (and kept from
+        // reaching a third tile). Whether one grows is read from the field at its lattice
+        // point, which both tiles agree on.
+        for (int j = 0; j <= 2; ++j) {
+            for (int i = 0; i <= 2; ++i) {
+                if (i == 1 && j == 1)
+                    continue;
+                const uint32_t ki = static_cast<uint32_t>(i % 2);
+                const uint32_t kj = static_cast<uint32_t>(j % 2);
+                const double jx = Hash01(ki, kj, 5, kCrownSeed) - 0.5;
+                const double jy = Hash01(ki, kj, 6, kCrownSeed) - 0.5;
                 Crown c{};
-                if (edge) {
-                    const uint32_t ki = static_cast<uint32_t>(i % 3);
-                    const uint32_t kj = static_cast<uint32_t>(j % 3);
-                    // Off the lattice a little, but never so far that a crown reaches a tile
-                    // that does not share its edge.
-                    const double jx = Hash01(ki, kj, 5, kCrownSeed) - 0.5;
-                    const double jy = Hash01(ki, kj, 6, kCrownSeed) - 0.5;
-                    c.x = i * kStep + ((i % 3 == 0) ? 5.0 * jx : 3.0 * jx);
-                    c.y = j * kStep + ((j % 3 == 0) ? 5.0 * jy : 3.0 * jy);
-                    c.r = 6.0 + 1.5 * Hash01(ki, kj, 1, kCrownSeed);
-                    c.wobble = 6.283 * Hash01(ki, kj, 2, kCrownSeed);
-                    c.leaves = Hash(ki, kj, 3, kCrownSeed);
-                    c.tone = 0.2 * (Hash01(ki, kj, 4, kCrownSeed) - 0.5);
-                } else {
-                    const uint32_t s = m_spec.seed;
-                    const auto ui = static_cast<uint32_t>(i);
-                    const auto uj = static_cast<uint32_t>(j);
-                    c.x = i * kStep + 4.0 * (Hash01(ui, uj, 1, s) - 0.5);
-                    c.y = j * kStep + 4.0 * (Hash01(ui, uj, 2, s) - 0.5);
-                    c.r = 5.6 + 2.6 * Hash01(ui, uj, 3, s);
-                    // Inner crowns and their shadows stay off the edges.
-                    const double room =
-                        std::min({c.x - 1.5, c.y - 1.5, 28.5 - c.x, 28.5 - c.y}) / 1.15;
-                    c.r = std::min(c.r, room);
-                    c.wobble = 6.283 * Hash01(ui, uj, 4, s);
-                    c.leaves = Hash(ui, uj, 5, s);
-                    c.tone = 0.2 * (Hash01(ui, uj, 6, s) - 0.5);
-                    c.shadow = true;
-                    if (m_spec.decorated) {
-                        c.tone += 0.25 * (Hash01(ui, uj, 7, s) - 0.5);
-                        c.fruit = Hash01(ui, uj, 8, s) > 0.3;
-                    }
-                }
-                if (field(i * kStep, j * kStep) > 0.4)
+                c.x = i * 16.0 + 5.0 * jx;
+                c.y = j * 16.0 + 5.0 * jy;
+                c.r = 7.0 + 1.4 * Hash01(ki, kj, 1, kCrownSeed);
+                c.wobble = 6.283 * Hash01(ki, kj, 2, kCrownSeed);
+                c.leaves = Hash(ki, kj, 3, kCrownSeed);
+                c.tone = 0.2 * (Hash01(ki, kj, 4, kCrownSeed) - 0.5);
+                if (field(i * 16.0, j * 16.0) > 0.4)
                     crowns.push_back(c);
+            }
+        }
+        // Trees inside the tile are its own: scattered, and with their shadows clear of the
+        // edges.
+        const uint32_t s = m_spec.seed;
+        // Candidates are tried until the tile's part of the wood holds enough of them, so that
+        // a wood on half a tile is as dense as a whole one.
+        const int inner = 5 + static_cast<int>(Hash01(0, 0, 10, s) * 3);
+        int planted = 0;
+        for (int k = 0; k < 16 && planted < inner; ++k) {
+            const auto uk = static_cast<uint32_t>(k);
+            Crown c{};
+            c.x = 7.0 + 18.0 * Hash01(uk, 1, 1, s);
+            c.y = 7.0 + 18.0 * Hash01(uk, 1, 2, s);
+            const double room = std::min({c.x - 1.5, c.y - 1.5, 28.5 - c.x, 28.5 - c.y}) / 1.15;
+            c.r = std::min(5.5 + 2.5 * Hash01(uk, 1, 3, s), room);
+            c.wobble = 6.283 * Hash01(uk, 1, 4, s);
+            c.leaves = Hash(uk, 1, 5, s);
+            c.tone = 0.2 * (Hash01(uk, 1, 6, s) - 0.5);
+            c.shadow = true;
+            if (m_spec.decorated) {
+                c.tone += 0.2 * (Hash01(uk, 1, 7, s) - 0.5);
+                c.fruit = Hash01(uk, 1, 8, s) > 0.4;
+            }
+            if (field(c.x, c.y) > 0.45) {
+                crowns.push_back(c);
+                ++planted;
             }
         }
         std::stable_sort(crowns.begin(), crowns.end(),
@@ -379,12 +385,12 @@ private:
                 const double cx = x + 0.5;
                 const double cy = y + 0.5;
                 const double s = field(cx, cy) - 0.5 + 0.04 * Grain(x, y, 13);
-                double tone = -0.3 * SmoothStep(-0.08, 0.12, s);
+                double tone = -0.3 * SmoothStep(0.0, 0.22, s);
                 for (const Crown& c : crowns)
                     if (c.shadow && std::hypot(cx - c.x - 2.5, cy - c.y - 2.5) < c.r)
                         tone = std::min(tone, -0.3);
                 m_tone[y * 32 + x] = tone;
-                At(x, y) = GroundPixel(s > 0.12 ? kTreeCode : kLightGrassCode, x, y);
+                At(x, y) = GroundPixel(s > 0.22 ? kTreeCode : kLightGrassCode, x, y);
             }
         }
         for (const Crown& c : crowns)
