@@ -21,33 +21,48 @@ void ExitAfterMessage() {
 
 } // namespace
 
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buf[4096];
+    ssize_t got;
+    while ((got = read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, size_t(got));
+    close(fd);
+    return text;
+}
+
+} // namespace
+
 ChildResult RunInChild(const std::function<void()>& body, bool realExit) {
     std::fflush(stdout);
     std::fflush(stderr);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-2, ""};
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {-2, "", ""};
     pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        close(fds[1]);
+        close(out[0]);
+        close(err[0]);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[1]);
+        close(err[1]);
         if (!realExit)
             SetFatalExitHook(ExitAfterMessage);
         body();
         std::fflush(stdout);
         _exit(0);
     }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, size_t(got));
-    close(fds[0]);
+    close(out[1]);
+    close(err[1]);
+    // The children write little, so reading one pipe after the other cannot stall them.
+    ChildResult result{-1, ReadAll(out[0]), ReadAll(err[0])};
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 std::string FatalText(const std::string& message) {

@@ -12,11 +12,12 @@ using packer::Bytes;
 struct ChildResult {
     int exitCode; // -1 when the child was killed by a signal
     std::string out;
+    std::string err;
 };
 
-// Runs body in a forked child with its standard output captured. A fatal error there ends the
-// child with status 1 right after FatalError has written and flushed its message; with
-// realExit the child ends through FatalError's own exit(1).
+// Runs body in a forked child with its standard output and error captured. A fatal error there ends
+// the child with status 1 right after FatalError has written and flushed its message; with realExit
+// the child ends through FatalError's own exit(1).
 ChildResult RunInChild(const std::function<void()>& body, bool realExit = false);
 
 // What FatalError writes for a message.
