@@ -251,7 +251,6 @@ UnitArt Ballista(int pose)
     m.Rod(V(-4, -10, 6), V(-4, -10, 18), 0.4, kWood);
     m.Box(V(-1.5, -10, 16), V(2.5, 0.3, 2), kOwner);
     a.anchorZ = 8;
-    a.groundShadow = true;
     return a;
 }
 
@@ -276,7 +275,6 @@ UnitArt Catapult(int pose)
     m.Ellipsoid(end + V(0, 0, 2.4), V(2.4, 2.4, 2.2), kStone);
     m.Box(V(0, 10, 8), V(3, 0.4, 1.5), kOwner);
     a.anchorZ = 10;
-    a.groundShadow = true;
     return a;
 }
 
@@ -1152,9 +1150,7 @@ UnitArt Building(unsigned type, int pose)
     return a;
 }
 
-} // namespace
-
-UnitArt BuildUnitArt(unsigned type, int pose)
+UnitArt ChooseArt(unsigned type, int pose)
 {
     switch (type) {
     case 0:
@@ -1208,6 +1204,19 @@ UnitArt BuildUnitArt(unsigned type, int pose)
     default:
         return Building(type, pose);
     }
+}
+
+} // namespace
+
+UnitArt BuildUnitArt(unsigned type, int pose)
+{
+    UnitArt a = ChooseArt(type, pose);
+    // Land units stand about a cell high, ships fill their two cells.
+    if (type <= 13 || type == 56 || type == 57)
+        a.scale = 1.25;
+    else if (type >= 26 && type <= 39)
+        a.scale = 1.15;
+    return a;
 }
 
 } // namespace demodata

@@ -371,7 +371,6 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
         }
 
     SpriteImage image(width, height);
-    static const double bayer[4] = {0.0, 0.5, 0.75, 0.25};
     for (int iy = 0; iy < height; ++iy)
         for (int ix = 0; ix < width; ++ix) {
             size_t i = static_cast<size_t>(iy * width + ix);
@@ -399,8 +398,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 n = n * -1;
             double diffuse = std::max(0.0, Dot(n, light));
             double intensity = 0.28 + 0.8 * diffuse;
-            double dither = (bayer[(iy & 1) * 2 + (ix & 1)] - 0.375) * 0.2;
-            int level = static_cast<int>(std::floor(intensity * m.shades + dither));
+            int level = static_cast<int>(std::floor(intensity * m.shades));
             level = std::clamp(level, 0, m.shades - 1);
             if (Marked(m.pattern, h.point, h.normal))
                 level = std::max(0, level - 1);
