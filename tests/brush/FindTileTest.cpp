@@ -17,9 +17,11 @@ constexpr int kRandom = ID_PATTERN_RANDOM;
 // would find them first.
 TestTable SearchTable() {
     TestTable t(64);
-    t.Set(0, Solid(1), {1});
+    t.Set(0, Solid(1), {1, 1, 1, 1});
     t.Set(1, Solid(2), {1});
     t.Set(2, Solid(3), {1});
+    t.Set(3, Corners(4, 4, 4, 5), {1});
+    t.Set(4, Solid(4), {1});
     t.Set(5, Solid(1), {1});
     t.Set(6, {1, 2, 3, 4, 5, 6, 7, 8}, {1});
     t.CornerBlock(16, 5, 6, {1});
@@ -27,6 +29,7 @@ TestTable SearchTable() {
     t.Set(31, Corners(2, 3, 2, 3), {1});
     t.CornerBlock(32, 3, 2, {1}, 0, {Corners(2, 2, 2, 3)});
     t.Set(46, {6, 6, 6, 6, 9, 9, 6, 6}, {1});
+    t.Set(47, Corners(2, 3, 2, 4), {1});
     t.Set(48, {9, 9, 6, 6, 6, 6, 6, 6}, {1});
     t.Set(49, {6, 6, 9, 9, 6, 6, 6, 6}, {1});
     t.Set(52, Corners(2, 2, 2, 3), {1});
@@ -54,6 +57,7 @@ TEST_F(FindTileSearch, EachModeFindsItsGroupOrFails) {
         {"solid: another code", Solid(3), 2},
         {"solid: group 0 is never a result", Solid(1), 0},
         {"solid: no group starts with the code", Solid(7), 0},
+        {"solid: only byte 0 is compared", Solid(4), 3},
         {"neither uniform nor agreeing fails at once", {1, 2, 3, 4, 5, 6, 7, 8}, 0},
         {"corner: block through the left edge, reversed pair", Corners(3, 2, 2, 2),
          FirstGroupFrom(table, 32, Corners(3, 2, 2, 2))},
@@ -63,6 +67,7 @@ TEST_F(FindTileSearch, EachModeFindsItsGroupOrFails) {
          FirstGroupFrom(table, 32, Corners(2, 3, 2, 3))},
         {"corner: the search runs past the end of the block", Corners(2, 2, 2, 3), 52},
         {"corner: no block for the pair", Corners(2, 4, 2, 4), 0},
+        {"corner: the right edge names the block before the top edge", Corners(2, 3, 2, 4), 0},
         {"edges: first wall pattern", {9, 9, 6, 6, 6, 6, 6, 6}, 48},
         {"edges: second wall pattern", {6, 6, 9, 9, 6, 6, 6, 6}, 49},
         {"edges: only searched from the wall block on", {6, 6, 6, 6, 9, 9, 6, 6}, 0},
