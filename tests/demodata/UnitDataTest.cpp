@@ -17,12 +17,17 @@ namespace {
 
 using demodata::Bytes;
 
-unsigned U16(const Bytes& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-int S16(const Bytes& b, size_t at) { return static_cast<int16_t>(U16(b, at)); }
-uint32_t U32(const Bytes& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+unsigned U16(const Bytes& b, size_t at) {
+    return b.at(at) | b.at(at + 1) << 8;
+}
+int S16(const Bytes& b, size_t at) {
+    return static_cast<int16_t>(U16(b, at));
+}
+uint32_t U32(const Bytes& b, size_t at) {
+    return U16(b, at) | U16(b, at + 2) << 16;
+}
 
-const demodata::EntryMap& Entries()
-{
+const demodata::EntryMap& Entries() {
     static const demodata::EntryMap entries = [] {
         demodata::EntryMap e;
         demodata::AddUnitEntries(e);
@@ -36,8 +41,7 @@ struct SpriteFile {
     unsigned type;
     uint16_t file;
 };
-std::vector<SpriteFile> SpriteFiles()
-{
+std::vector<SpriteFile> SpriteFiles() {
     std::vector<SpriteFile> files;
     for (unsigned t = 0; t <= 13; ++t)
         files.push_back({t, static_cast<uint16_t>(1056 + t)});
@@ -54,15 +58,13 @@ std::vector<SpriteFile> SpriteFiles()
     return files;
 }
 
-bool HasMenuItem(unsigned t)
-{
+bool HasMenuItem(unsigned t) {
     return t <= 13 || (t >= 26 && t <= 43) || (t >= 58 && t <= 89) || t == 92;
 }
 
 // Decodes frame i of a sprite entry the way the blitters read it and collects its pixels;
 // reports the first fault of the format.
-std::string CheckFrame(const Bytes& s, unsigned i, std::vector<uint8_t>* opaque)
-{
+std::string CheckFrame(const Bytes& s, unsigned i, std::vector<uint8_t>* opaque) {
     size_t rec = 4 + 8 * static_cast<size_t>(i);
     unsigned w = s[rec + 2], h = s[rec + 3];
     uint32_t data = U32(s, rec + 4);
@@ -97,17 +99,16 @@ std::string CheckFrame(const Bytes& s, unsigned i, std::vector<uint8_t>* opaque)
     return "";
 }
 
-TEST(UnitTable, HasTheArraySizesAndFootprints)
-{
+TEST(UnitTable, HasTheArraySizesAndFootprints) {
     const Bytes& t = Entries().at(1000);
     ASSERT_EQ(t.size(), 3788u);
     struct Case {
         unsigned first, last;
         int w, h;
     };
-    const Case cases[] = {{0, 13, 1, 1},   {26, 39, 2, 2},   {40, 43, 2, 2}, {58, 59, 2, 2},
-                          {60, 73, 3, 3},  {74, 75, 4, 4},   {76, 89, 3, 3}, {86, 87, 3, 3},
-                          {92, 92, 3, 3},  {56, 57, 1, 1},   {90, 91, 2, 2}};
+    const Case cases[] = {{0, 13, 1, 1},  {26, 39, 2, 2}, {40, 43, 2, 2}, {58, 59, 2, 2},
+                          {60, 73, 3, 3}, {74, 75, 4, 4}, {76, 89, 3, 3}, {86, 87, 3, 3},
+                          {92, 92, 3, 3}, {56, 57, 1, 1}, {90, 91, 2, 2}};
     for (const Case& c : cases)
         for (unsigned type = c.first; type <= c.last; ++type) {
             EXPECT_EQ(S16(t, 1670 + 4 * type), c.w) << "type " << type;
@@ -118,8 +119,7 @@ TEST(UnitTable, HasTheArraySizesAndFootprints)
         EXPECT_EQ(t[at], 0) << at;
 }
 
-TEST(UnitTable, SelectionBoxesFitTheSprites)
-{
+TEST(UnitTable, SelectionBoxesFitTheSprites) {
     const Bytes& t = Entries().at(1000);
     for (const SpriteFile& f : SpriteFiles()) {
         const Bytes& s = Entries().at(f.file);
@@ -135,8 +135,7 @@ TEST(UnitTable, SelectionBoxesFitTheSprites)
     }
 }
 
-TEST(UnitNames, NameExactlyTheTypesWithMenuItems)
-{
+TEST(UnitNames, NameExactlyTheTypesWithMenuItems) {
     const Bytes& t = Entries().at(1000);
     const Bytes& s = Entries().at(1142);
     unsigned count = U16(s, 0);
@@ -154,18 +153,18 @@ TEST(UnitNames, NameExactlyTheTypesWithMenuItems)
     for (unsigned type = 0; type < 103; ++type)
         EXPECT_EQ(name(type).empty(), !HasMenuItem(type)) << "type " << type;
     const std::pair<unsigned, const char*> names[] = {
-        {0, "Foot Soldier"}, {1, "Grunt"},         {2, "Peasant"},       {3, "Peon"},
-        {8, "Elvish Archer"}, {12, "Dwarven Bomb Squad"}, {13, "Death Knight"},
-        {26, "Oil Tanker"},  {27, "Oil Tanker"},   {39, "Submarine"},    {40, "Flying Machine"},
-        {43, "Dragon"},      {62, "Church"},       {63, "Temple"},       {66, "Stables"},
-        {67, "Ogre Camp"},   {80, "Armorer"},      {85, "Refinery"},     {89, "Salvage"},
-        {92, "Goldmine"}};
+        {0, "Foot Soldier"},  {1, "Grunt"},           {2, "Peasant"},
+        {3, "Peon"},          {8, "Elvish Archer"},   {12, "Dwarven Bomb Squad"},
+        {13, "Death Knight"}, {26, "Oil Tanker"},     {27, "Oil Tanker"},
+        {39, "Submarine"},    {40, "Flying Machine"}, {43, "Dragon"},
+        {62, "Church"},       {63, "Temple"},         {66, "Stables"},
+        {67, "Ogre Camp"},    {80, "Armorer"},        {85, "Refinery"},
+        {89, "Salvage"},      {92, "Goldmine"}};
     for (const auto& [type, text] : names)
         EXPECT_EQ(name(type), text) << "type " << type;
 }
 
-TEST(UnitSprites, EveryListedFileDecodesWithItsFrames)
-{
+TEST(UnitSprites, EveryListedFileDecodesWithItsFrames) {
     for (const SpriteFile& f : SpriteFiles()) {
         SCOPED_TRACE("file " + std::to_string(f.file));
         const Bytes& s = Entries().at(f.file);
@@ -186,8 +185,7 @@ TEST(UnitSprites, EveryListedFileDecodesWithItsFrames)
     EXPECT_EQ(Entries().count(1118), 0u);
 }
 
-TEST(UnitSprites, LaterRecordsShareOrAddData)
-{
+TEST(UnitSprites, LaterRecordsShareOrAddData) {
     // A foot soldier: records 5..9 reuse 0..4, record 10 starts new data after them.
     const Bytes& s = Entries().at(1056);
     ASSERT_GE(U16(s, 0), 11u);
@@ -197,8 +195,7 @@ TEST(UnitSprites, LaterRecordsShareOrAddData)
         EXPECT_GT(U32(s, 4 + 8 * 10 + 4), U32(s, 4 + 8 * i + 4));
 }
 
-TEST(UnitSprites, MarkerHasAGroundShadowAsFrame2)
-{
+TEST(UnitSprites, MarkerHasAGroundShadowAsFrame2) {
     const Bytes& s = Entries().at(1262);
     ASSERT_GE(U16(s, 0), 3u);
     std::vector<uint8_t> pixels;
@@ -211,8 +208,7 @@ TEST(UnitSprites, MarkerHasAGroundShadowAsFrame2)
     EXPECT_LE(rec[3], 20);
 }
 
-TEST(UnitColours, FillOnlyTheirRangeWithPlayerRampsDarkToLight)
-{
+TEST(UnitColours, FillOnlyTheirRangeWithPlayerRampsDarkToLight) {
     demodata::Palette6 p;
     std::memset(p.rgb, 99, sizeof p.rgb);
     demodata::FillUnitColours(p);
@@ -233,15 +229,13 @@ TEST(UnitColours, FillOnlyTheirRangeWithPlayerRampsDarkToLight)
     EXPECT_GT(p.rgb[3 * 218 + 1], p.rgb[3 * 218]);
 }
 
-TEST(UnitData, IsTheSameOnEveryRun)
-{
+TEST(UnitData, IsTheSameOnEveryRun) {
     demodata::EntryMap again;
     demodata::AddUnitEntries(again);
     EXPECT_TRUE(again == Entries());
 }
 
-TEST(ContactSheet, WritesAPngOrReportsFailure)
-{
+TEST(ContactSheet, WritesAPngOrReportsFailure) {
     demodata::EntryMap e = Entries();
     demodata::Palette6 p;
     demodata::FillUnitColours(p);
@@ -258,8 +252,7 @@ TEST(ContactSheet, WritesAPngOrReportsFailure)
     EXPECT_FALSE(demodata::WriteContactSheet(e, ::testing::TempDir() + "no/such/dir/x.png"));
 }
 
-TEST(UnitDataThroughEngine, FootprintsNamesAndSprites)
-{
+TEST(UnitDataThroughEngine, FootprintsNamesAndSprites) {
     LoadDemoGameData();
     EXPECT_EQ(UnitFootprint(74).width, 4);
     EXPECT_EQ(UnitFootprint(92).height, 3);

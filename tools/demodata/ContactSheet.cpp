@@ -15,27 +15,22 @@ constexpr uint8_t kBackground = 250;
 constexpr uint8_t kPanel = 251;
 constexpr int kGap = 4;
 
-unsigned Get16(const Bytes& b, size_t at)
-{
+unsigned Get16(const Bytes& b, size_t at) {
     return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0;
 }
 
-uint32_t Get32(const Bytes& b, size_t at)
-{
-    return at + 3 < b.size() ? static_cast<uint32_t>(Get16(b, at) | (Get16(b, at + 2) << 16))
-                             : 0;
+uint32_t Get32(const Bytes& b, size_t at) {
+    return at + 3 < b.size() ? static_cast<uint32_t>(Get16(b, at) | (Get16(b, at + 2) << 16)) : 0;
 }
 
 class Sheet {
 public:
     Sheet(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h), kBackground) {}
-    void Put(int x, int y, uint8_t v)
-    {
+    void Put(int x, int y, uint8_t v) {
         if (x >= 0 && y >= 0 && x < m_w && y < m_h)
             m_px[static_cast<size_t>(y * m_w + x)] = v;
     }
-    void Fill(int x, int y, int w, int h, uint8_t v)
-    {
+    void Fill(int x, int y, int w, int h, uint8_t v) {
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i)
                 Put(x + i, y + j, v);
@@ -56,8 +51,7 @@ struct Terrain {
     size_t GroupCount() const { return groups ? groups->size() / 42 : 0; }
 };
 
-void DrawMegatile(Sheet& s, const Terrain& t, unsigned megatile, int x0, int y0)
-{
+void DrawMegatile(Sheet& s, const Terrain& t, unsigned megatile, int x0, int y0) {
     for (unsigned k = 0; k < 16; ++k) {
         unsigned ref = Get16(*t.megatiles, megatile * 32 + k * 2);
         size_t src = static_cast<size_t>(ref >> 2) * 64;
@@ -75,8 +69,7 @@ void DrawMegatile(Sheet& s, const Terrain& t, unsigned megatile, int x0, int y0)
 
 // Draws frame i of a sprite entry with its box's top-left at (x0, y0), owner colours moved to
 // `base`.
-void DrawFrame(Sheet& s, const Bytes& sprite, unsigned i, int x0, int y0, unsigned base)
-{
+void DrawFrame(Sheet& s, const Bytes& sprite, unsigned i, int x0, int y0, unsigned base) {
     size_t rec = 4 + 8 * static_cast<size_t>(i);
     if (rec + 8 > sprite.size())
         return;
@@ -111,8 +104,7 @@ struct Block {
 
 } // namespace
 
-bool WriteContactSheet(const EntryMap& entries, const std::string& pngPath)
-{
+bool WriteContactSheet(const EntryMap& entries, const std::string& pngPath) {
     uint8_t rgb[768] = {};
     if (auto it = entries.find(1002); it != entries.end())
         for (size_t i = 0; i < 768 && i < it->second.size(); ++i)

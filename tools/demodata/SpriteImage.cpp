@@ -7,21 +7,18 @@ namespace demodata {
 
 namespace {
 
-void Put16(Bytes& out, unsigned v)
-{
+void Put16(Bytes& out, unsigned v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void Put32(Bytes& out, uint32_t v)
-{
+void Put32(Bytes& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // Runs of one row: 0x80 + n for n clear pixels, n and n bytes for opaque ones, both at most 127.
-void CodeRow(const SpriteImage& image, int y, int x0, int w, Bytes& out)
-{
+void CodeRow(const SpriteImage& image, int y, int x0, int w, Bytes& out) {
     int x = 0;
     while (x < w) {
         bool clear = image.At(x0 + x, y) == kClear;
@@ -42,14 +39,12 @@ void CodeRow(const SpriteImage& image, int y, int x0, int w, Bytes& out)
 } // namespace
 
 SpriteBuilder::SpriteBuilder(int boxWidth, int boxHeight)
-    : m_boxWidth(boxWidth), m_boxHeight(boxHeight)
-{
+    : m_boxWidth(boxWidth), m_boxHeight(boxHeight) {
     if (boxWidth < 1 || boxWidth > 255 || boxHeight < 1 || boxHeight > 255)
         throw std::runtime_error("sprite box out of range");
 }
 
-size_t SpriteBuilder::AddData(const SpriteImage& image)
-{
+size_t SpriteBuilder::AddData(const SpriteImage& image) {
     if (image.width != m_boxWidth || image.height != m_boxHeight)
         throw std::runtime_error("frame does not match the sprite box");
     int left = image.width, top = image.height, right = -1, bottom = -1;
@@ -83,15 +78,13 @@ size_t SpriteBuilder::AddData(const SpriteImage& image)
     return m_data.size() - 1;
 }
 
-void SpriteBuilder::AddRecord(size_t dataIndex)
-{
+void SpriteBuilder::AddRecord(size_t dataIndex) {
     if (dataIndex >= m_data.size())
         throw std::runtime_error("record names missing frame data");
     m_records.push_back(dataIndex);
 }
 
-Bytes SpriteBuilder::Build() const
-{
+Bytes SpriteBuilder::Build() const {
     Bytes out;
     Put16(out, static_cast<unsigned>(m_records.size()));
     out.push_back(static_cast<uint8_t>(m_boxWidth));

@@ -30,7 +30,9 @@ const Material kPlanks{176, 4, false, Pattern::Planks};
 const Material kRock{188, 4, false, Pattern::Grain};
 const Material kBrickWall{200, 4, false, Pattern::Bricks};
 
-Vec3 V(double x, double y, double z) { return {x, y, z}; }
+Vec3 V(double x, double y, double z) {
+    return {x, y, z};
+}
 
 // ---- people -------------------------------------------------------------------------------
 
@@ -50,8 +52,7 @@ struct Body {
 };
 
 // Hands are given in the figure's unscaled space.
-Body AddFigure(Model& m, const Figure& f, Vec3 right, Vec3 left)
-{
+Body AddFigure(Model& m, const Figure& f, Vec3 right, Vec3 left) {
     auto P = [&](double x, double y, double z) { return V(x * f.s * f.bulk, y * f.s, z * f.s); };
     auto Q = [&](Vec3 p) { return P(p.x, p.y, p.z); };
     double stride = f.pose ? 2.6 : 0.4;
@@ -78,10 +79,11 @@ Body AddFigure(Model& m, const Figure& f, Vec3 right, Vec3 left)
     return b;
 }
 
-Vec3 Scaled(const Figure& f, Vec3 p) { return V(p.x * f.s * f.bulk, p.y * f.s, p.z * f.s); }
+Vec3 Scaled(const Figure& f, Vec3 p) {
+    return V(p.x * f.s * f.bulk, p.y * f.s, p.z * f.s);
+}
 
-void Helmet(Model& m, const Body& b, Material mat, bool horns = false)
-{
+void Helmet(Model& m, const Body& b, Material mat, bool horns = false) {
     double r = b.headRadius * 1.12;
     m.Ellipsoid(b.head + V(0, -0.3, 0.3), V(r, r, r), mat, {{{0, 0, -1}, 0.15}});
     if (horns)
@@ -90,30 +92,26 @@ void Helmet(Model& m, const Body& b, Material mat, bool horns = false)
                    1.3, kCloth);
 }
 
-void Eyes(Model& m, const Body& b, Material mat = kDark)
-{
+void Eyes(Model& m, const Body& b, Material mat = kDark) {
     for (int side = -1; side <= 1; side += 2)
         m.Ellipsoid(b.head + V(side * b.headRadius * 0.38, b.headRadius * 0.88, 0.2),
                     V(0.8, 0.5, 0.8), mat);
 }
 
-void Sword(Model& m, Vec3 hand, Vec3 tip)
-{
+void Sword(Model& m, Vec3 hand, Vec3 tip) {
     Vec3 dir = Normalized(tip - hand);
     m.Slab(hand + dir * 1.5, tip, 1.1, 0.4, V(0, 1, 0.2), kSteel);
     Vec3 side = Normalized(Cross(dir, V(0, 1, 0)));
     m.Rod(hand + dir * 1.4 - side * 2.4, hand + dir * 1.4 + side * 2.4, 0.6, kGold);
 }
 
-void Shield(Model& m, Vec3 c, Vec3 facing, double r, Material face)
-{
+void Shield(Model& m, Vec3 c, Vec3 facing, double r, Material face) {
     m.Disc(c, facing, r, 0.9, kSteel);
     m.Disc(c + Normalized(facing) * 0.6, facing, r * 0.78, 0.6, face);
     m.Ellipsoid(c + Normalized(facing) * 1.2, V(1.1, 1.1, 1.1), kGold);
 }
 
-void Axe(Model& m, Vec3 hand, Vec3 top, double bladeSize)
-{
+void Axe(Model& m, Vec3 hand, Vec3 top, double bladeSize) {
     Vec3 dir = Normalized(top - hand);
     m.Rod(hand - dir * 4, top, 0.75, kWood);
     Vec3 out = Normalized(Cross(dir, V(1, 0, 0)));
@@ -124,23 +122,20 @@ void Axe(Model& m, Vec3 hand, Vec3 top, double bladeSize)
           Normalized(Cross(out, dir)) * 0.5, kSteel, {{{-1, 0, 0}, 0.2}});
 }
 
-void Pick(Model& m, Vec3 hand, Vec3 top)
-{
+void Pick(Model& m, Vec3 hand, Vec3 top) {
     Vec3 dir = Normalized(top - hand);
     m.Rod(hand - dir * 3, top, 0.65, kWood);
     Vec3 across = Normalized(Cross(dir, V(1, 0, 0)));
     m.Limb(top - across * 4.5 - dir * 1.0, top + across * 4.5 - dir * 1.0, 0.9, kSteel);
 }
 
-void Spear(Model& m, Vec3 hand, Vec3 tip)
-{
+void Spear(Model& m, Vec3 hand, Vec3 tip) {
     Vec3 dir = Normalized(tip - hand);
     m.Rod(hand - dir * 9, tip - dir * 3.5, 0.6, kWood);
     m.Cone(tip - dir * 4, tip, 1.4, kSteel);
 }
 
-void Loincloth(Model& m, const Figure& f)
-{
+void Loincloth(Model& m, const Figure& f) {
     m.Box(Scaled(f, V(0, 3.0, 10.5)), V(3.2, 0.6, 3.2) * f.s, kOwner);
     m.Ellipsoid(Scaled(f, V(0, 0, 13.4)), V(5.4 * f.s * f.bulk, 3.9 * f.s * f.bulk, 1.2 * f.s),
                 kLeather);
@@ -148,8 +143,7 @@ void Loincloth(Model& m, const Figure& f)
 
 // ---- land units --------------------------------------------------------------------------
 
-UnitArt Footman(int pose)
-{
+UnitArt Footman(int pose) {
     UnitArt a;
     Figure f;
     f.body = kSteel;
@@ -166,8 +160,7 @@ UnitArt Footman(int pose)
     return a;
 }
 
-UnitArt Grunt(int pose)
-{
+UnitArt Grunt(int pose) {
     UnitArt a;
     Figure f;
     f.skin = kOrcSkin;
@@ -195,8 +188,7 @@ UnitArt Grunt(int pose)
     return a;
 }
 
-UnitArt Worker(bool orc, int pose)
-{
+UnitArt Worker(bool orc, int pose) {
     UnitArt a;
     Figure f;
     f.skin = orc ? kOrcSkin : kSkin;
@@ -213,8 +205,7 @@ UnitArt Worker(bool orc, int pose)
     } else {
         // a straw hat
         a.model.Disc(b.head + V(0, 0, 2.4), V(0, 0, 1), 6.2, 0.45, kThatch);
-        a.model.Ellipsoid(b.head + V(0, 0, 2.6), V(3.6, 3.6, 2.6), kThatch,
-                          {{{0, 0, -1}, 0.0}});
+        a.model.Ellipsoid(b.head + V(0, 0, 2.6), V(3.6, 3.6, 2.6), kThatch, {{{0, 0, -1}, 0.0}});
     }
     Eyes(a.model, b);
     Vec3 hand = Scaled(f, right);
@@ -226,14 +217,12 @@ UnitArt Worker(bool orc, int pose)
     return a;
 }
 
-void Wheel(Model& m, Vec3 c, double r)
-{
+void Wheel(Model& m, Vec3 c, double r) {
     m.Disc(c, V(1, 0, 0), r, 0.9, kWood);
     m.Disc(c + V(c.x > 0 ? 0.7 : -0.7, 0, 0), V(1, 0, 0), r * 0.35, 0.5, kSteel);
 }
 
-UnitArt Ballista(int pose)
-{
+UnitArt Ballista(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Box(V(0, 0, 5), V(5, 11, 1.6), kWood);
@@ -254,8 +243,7 @@ UnitArt Ballista(int pose)
     return a;
 }
 
-UnitArt Catapult(int pose)
-{
+UnitArt Catapult(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Box(V(0, 0, 5.5), V(6, 11, 1.8), kWood);
@@ -278,8 +266,7 @@ UnitArt Catapult(int pose)
     return a;
 }
 
-UnitArt Knight(int pose)
-{
+UnitArt Knight(int pose) {
     UnitArt a;
     Model& m = a.model;
     const Material horse = kCloth;
@@ -304,8 +291,8 @@ UnitArt Knight(int pose)
     auto Lift = [&](Vec3 p) { return p + seat; };
     Body b;
     for (int side = -1; side <= 1; side += 2)
-        m.Limb(Lift(Scaled(g, V(side * 3.5, 0, 12))), Lift(Scaled(g, V(side * 6.5, 2, 4))),
-               2.0, kSteel);
+        m.Limb(Lift(Scaled(g, V(side * 3.5, 0, 12))), Lift(Scaled(g, V(side * 6.5, 2, 4))), 2.0,
+               kSteel);
     m.Ellipsoid(Lift(Scaled(g, V(0, 0, 17.8))), V(5.0, 3.6, 5.2), kSteel);
     for (int side = -1; side <= 1; side += 2) {
         Vec3 hand = side > 0 ? V(6.0, 5, 14) : V(-6.5, 4, 16);
@@ -325,8 +312,7 @@ UnitArt Knight(int pose)
     return a;
 }
 
-UnitArt Ogre(int pose)
-{
+UnitArt Ogre(int pose) {
     UnitArt a;
     Figure f;
     f.skin = kSkin;
@@ -349,14 +335,13 @@ UnitArt Ogre(int pose)
     Vec3 dir = Normalized(top - hand);
     a.model.Limb(hand - dir * 3, top, 2.6, kWood);
     for (int i = 0; i < 3; ++i)
-        a.model.Cone(top - dir * (1.5 + i * 2.5), top - dir * (1.5 + i * 2.5) + V(0, 2.5, 0.8),
-                     0.8, kSteel);
+        a.model.Cone(top - dir * (1.5 + i * 2.5), top - dir * (1.5 + i * 2.5) + V(0, 2.5, 0.8), 0.8,
+                     kSteel);
     a.anchorZ = 19;
     return a;
 }
 
-UnitArt Archer(int pose)
-{
+UnitArt Archer(int pose) {
     UnitArt a;
     Figure f;
     f.body = kOwner;
@@ -366,8 +351,7 @@ UnitArt Archer(int pose)
     Vec3 bowHand = V(-3, 10, 19);
     Vec3 right = pose ? V(0.5, 3, 19.5) : V(1.5, 6.5, 19.5);
     Body b = AddFigure(a.model, f, right, bowHand);
-    a.model.Ellipsoid(b.head + V(0, -0.8, 0.6), V(4.7, 4.7, 4.7), kLeather,
-                      {{{0, 1, -0.6}, 0.35}});
+    a.model.Ellipsoid(b.head + V(0, -0.8, 0.6), V(4.7, 4.7, 4.7), kLeather, {{{0, 1, -0.6}, 0.35}});
     for (int side = -1; side <= 1; side += 2)
         a.model.Cone(b.head + V(side * 3.2, 0.2, 0.2), b.head + V(side * 6.0, -0.6, 1.6), 1.0,
                      kSkin);
@@ -391,8 +375,7 @@ UnitArt Archer(int pose)
     return a;
 }
 
-UnitArt Troll(int pose)
-{
+UnitArt Troll(int pose) {
     UnitArt a;
     Figure f;
     f.skin = kOrcSkin;
@@ -417,8 +400,7 @@ UnitArt Troll(int pose)
     return a;
 }
 
-UnitArt Wizard(int pose)
-{
+UnitArt Wizard(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Cone(V(0, 0, 0.5), V(0, 0, 26), 7.5, kOwner);
@@ -442,8 +424,7 @@ UnitArt Wizard(int pose)
     return a;
 }
 
-UnitArt Bombers(bool goblin, int pose)
-{
+UnitArt Bombers(bool goblin, int pose) {
     UnitArt a;
     Figure f;
     f.skin = goblin ? kOrcSkin : kSkin;
@@ -460,8 +441,7 @@ UnitArt Bombers(bool goblin, int pose)
         for (int side = -1; side <= 1; side += 2)
             a.model.Cone(b.head + V(side * 2.5, 0, 0.5), b.head + V(side * 7, -1.5, 2.0), 1.3,
                          kOrcSkin);
-        a.model.Ellipsoid(b.head + V(0, -0.3, 0.8), V(3.8, 3.8, 3.6), kOwner,
-                          {{{0, 0, -1}, 0.2}});
+        a.model.Ellipsoid(b.head + V(0, -0.3, 0.8), V(3.8, 3.8, 3.6), kOwner, {{{0, 0, -1}, 0.2}});
     } else {
         Helmet(a.model, b, kSteel, true);
         a.model.Ellipsoid(b.head + V(0, 2.5, -2.8), V(3.2, 2.2, 3.6), kThatch);
@@ -483,8 +463,7 @@ UnitArt Bombers(bool goblin, int pose)
     return a;
 }
 
-UnitArt DeathKnight(int pose)
-{
+UnitArt DeathKnight(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Cone(V(0, 0, 0.5), V(0, 0, 27), 8.0, kSlate);
@@ -503,14 +482,13 @@ UnitArt DeathKnight(int pose)
     m.Ellipsoid(b.head + V(0, -0.8, 0.6), V(4.8, 4.8, 5.0), kSlate, {{{0, 1, -0.4}, 0.3}});
     Eyes(m, b, kGlow);
     m.Rod(right - V(0, 0, 13), right + V(0, 0, 12), 0.7, kLeather);
-    m.Add(Shape::Sphere, right + V(0, 4.5, 11), V(0.5, 0, 0), V(0, 5.5, 0), V(0, 0, 1.6),
-          kSteel, {{{0, 0, -1}, 0.0}});
+    m.Add(Shape::Sphere, right + V(0, 4.5, 11), V(0.5, 0, 0), V(0, 5.5, 0), V(0, 0, 1.6), kSteel,
+          {{{0, 0, -1}, 0.0}});
     a.anchorZ = 16;
     return a;
 }
 
-UnitArt Critter(int pose)
-{
+UnitArt Critter(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Ellipsoid(V(0, 0, 7.5), V(5.5, 7.5, 5), kCloth);
@@ -519,15 +497,14 @@ UnitArt Critter(int pose)
     for (int side = -1; side <= 1; side += 2) {
         m.Ellipsoid(V(side * 2.8, 8, 11), V(1.6, 0.6, 0.9), kLeather);
         for (int end = -1; end <= 1; end += 2)
-            m.Rod(V(side * 2.8, end * 4.5, 5), V(side * 2.8, end * 4.5 + (pose ? side : 0), 0),
-                  1.0, kLeather);
+            m.Rod(V(side * 2.8, end * 4.5, 5), V(side * 2.8, end * 4.5 + (pose ? side : 0), 0), 1.0,
+                  kLeather);
     }
     a.anchorZ = 7;
     return a;
 }
 
-UnitArt Skeleton(int pose)
-{
+UnitArt Skeleton(int pose) {
     UnitArt a;
     Figure f;
     f.skin = kCloth;
@@ -549,17 +526,15 @@ UnitArt Skeleton(int pose)
 
 // ---- ships and flyers ----------------------------------------------------------------------
 
-void Hull(Model& m, double w, double l, double h, Material side, Material deck)
-{
-    std::vector<Clip> shape = {{{0, 0, 1}, 0.45}, {{0, 0, -1}, 0.55}, {{1.3, 1, 0}, 1.2},
-                               {{-1.3, 1, 0}, 1.2}};
-    m.Ellipsoid(V(0, 0, 0), V(w, l, h), side, shape);
-    m.Ellipsoid(V(0, -0.5, h * 0.45), V(w * 0.82, l * 0.86, 1.0), deck,
+void Hull(Model& m, double w, double l, double h, Material side, Material deck, Vec3 at = {}) {
+    std::vector<Clip> shape = {
+        {{0, 0, 1}, 0.45}, {{0, 0, -1}, 0.55}, {{1.3, 1, 0}, 1.2}, {{-1.3, 1, 0}, 1.2}};
+    m.Ellipsoid(at, V(w, l, h), side, shape);
+    m.Ellipsoid(at + V(0, -0.5, h * 0.45), V(w * 0.82, l * 0.86, 1.0), deck,
                 {{{1.3, 1, 0}, 1.1}, {{-1.3, 1, 0}, 1.1}});
 }
 
-void Mast(Model& m, Vec3 foot, double height, double sail, Material cloth, bool orc)
-{
+void Mast(Model& m, Vec3 foot, double height, double sail, Material cloth, bool orc) {
     m.Rod(foot, foot + V(0, 0, height), 0.8, kWood);
     m.Rod(foot + V(-sail, 0, height * 0.85), foot + V(sail, 0, height * 0.85), 0.5, kWood);
     std::vector<Clip> cut;
@@ -569,8 +544,7 @@ void Mast(Model& m, Vec3 foot, double height, double sail, Material cloth, bool 
           V(0, 0, height * 0.24), cloth, cut);
 }
 
-UnitArt Tanker(bool orc, int)
-{
+UnitArt Tanker(bool orc, int) {
     UnitArt a;
     Model& m = a.model;
     Hull(m, 11, 27, 7, orc ? kLeather : kSlate, kWood);
@@ -587,15 +561,13 @@ UnitArt Tanker(bool orc, int)
     return a;
 }
 
-UnitArt Transport(bool orc, int)
-{
+UnitArt Transport(bool orc, int) {
     UnitArt a;
     Model& m = a.model;
     Hull(m, 12, 28, 7.5, orc ? kLeather : kWood, orc ? kWood : kThatch);
     m.Box(V(0, -2, 7.5), V(7.5, 12, 3.5), orc ? kWood : kStone);
     m.Box(V(0, -2, 12), V(8.2, 12.8, 1.5), kOwner, 0, {{{0, 0, 1}, 0.3}});
-    m.Box(V(0, -2, 13.5), V(8.2, 12.8, 1.5), kOwner, 0,
-          {{{1.6, 0, 1}, 1.0}, {{-1.6, 0, 1}, 1.0}});
+    m.Box(V(0, -2, 13.5), V(8.2, 12.8, 1.5), kOwner, 0, {{{1.6, 0, 1}, 1.0}, {{-1.6, 0, 1}, 1.0}});
     m.Box(V(0, -20, 8), V(4, 3, 2), kWood);
     if (orc)
         for (int side = -1; side <= 1; side += 2)
@@ -605,8 +577,7 @@ UnitArt Transport(bool orc, int)
     return a;
 }
 
-UnitArt Destroyer(bool orc, int)
-{
+UnitArt Destroyer(bool orc, int) {
     UnitArt a;
     Model& m = a.model;
     Hull(m, 9, 28, 6.5, orc ? kLeather : kWood, kWood);
@@ -625,8 +596,7 @@ UnitArt Destroyer(bool orc, int)
     return a;
 }
 
-UnitArt Battleship(bool orc, int)
-{
+UnitArt Battleship(bool orc, int) {
     UnitArt a;
     Model& m = a.model;
     Hull(m, 13, 31, 8, orc ? kLeather : kSlate, orc ? kWood : kStone);
@@ -636,8 +606,8 @@ UnitArt Battleship(bool orc, int)
         m.Disc(V(0, y, 6), V(0, 0, 1), 5, 1.8, armour);
         m.Ellipsoid(V(0, y, 7.6), V(4.2, 4.2, 2.4), armour, {{{0, 0, -1}, 0.0}});
         for (int side = -1; side <= 1; side += 2)
-            m.Rod(V(side * 1.4, y + (i ? -2 : 2), 8), V(side * 1.4, y + (i ? -11 : 11), 8.3),
-                  0.8, kDark);
+            m.Rod(V(side * 1.4, y + (i ? -2 : 2), 8), V(side * 1.4, y + (i ? -11 : 11), 8.3), 0.8,
+                  kDark);
     }
     m.Box(V(0, 0, 8), V(6, 6, 4), orc ? kWood : kStone);
     m.Box(V(0, 0, 12.6), V(6.6, 6.6, 0.9), kOwner);
@@ -648,8 +618,7 @@ UnitArt Battleship(bool orc, int)
     return a;
 }
 
-UnitArt FlyingMachine(int pose)
-{
+UnitArt FlyingMachine(int pose) {
     UnitArt a;
     Model& m = a.model;
     m.Ellipsoid(V(0, 0, 0), V(4.5, 10, 4.5), kWood);
@@ -672,8 +641,7 @@ UnitArt FlyingMachine(int pose)
     return a;
 }
 
-UnitArt Balloon(int pose)
-{
+UnitArt Balloon(int pose) {
     UnitArt a;
     Model& m = a.model;
     double bob = pose ? 1.5 : 0;
@@ -699,8 +667,7 @@ UnitArt Balloon(int pose)
 
 // A gable roof over (cx, cy) with its ridge running north to south, so that both slopes show;
 // eaves at z, ridge `rise` higher.
-void GableRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat)
-{
+void GableRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat) {
     rise *= 1.2;
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
           {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}});
@@ -708,25 +675,23 @@ void GableRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat
 }
 
 // A hip roof: its ridge runs along the longer side and ends where the hips meet it.
-void HipRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat)
-{
+void HipRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat) {
     rise *= 1.3;
     std::vector<Clip> clips;
     if (hx >= hy) {
         double x0 = 1 - hy / hx, a = 2 / (1 - x0);
-        clips = {{{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}, {{a, 0, 1}, 1 + a * x0},
-                 {{-a, 0, 1}, 1 + a * x0}};
+        clips = {
+            {{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}, {{a, 0, 1}, 1 + a * x0}, {{-a, 0, 1}, 1 + a * x0}};
     } else {
         double y0 = 1 - hx / hy, a = 2 / (1 - y0);
-        clips = {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}, {{0, a, 1}, 1 + a * y0},
-                 {{0, -a, 1}, 1 + a * y0}};
+        clips = {
+            {{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}, {{0, a, 1}, 1 + a * y0}, {{0, -a, 1}, 1 + a * y0}};
     }
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
           clips);
 }
 
-void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z)
-{
+void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z) {
     for (int i = 0; i < count; ++i) {
         double x = (i - (count - 1) / 2.0) * spacing;
         m.Box(frontCentre + V(x, 0, z), V(1.6, 0.5, 2.0), kGlow);
@@ -734,22 +699,18 @@ void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z)
     }
 }
 
-void Door(Model& m, Vec3 frontCentre, double w, double h)
-{
+void Door(Model& m, Vec3 frontCentre, double w, double h) {
     m.Box(frontCentre + V(0, 0, h * 0.5), V(w * 0.5 + 1, 0.6, h * 0.5 + 0.8), kPlanks);
     m.Box(frontCentre + V(0, -0.2, h * 0.5 - 0.2), V(w * 0.5, 0.6, h * 0.5), kDark);
 }
 
-void Banner(Model& m, Vec3 foot, double height)
-{
+void Banner(Model& m, Vec3 foot, double height) {
     m.Rod(foot, foot + V(0, 0, height), 0.6, kPlanks);
-    m.Box(foot + V(2.8, 0, height - 3.5), V(2.8, 0.4, 3.3), kOwner, 0,
-          {{{-0.6, 0, -1}, 0.7}});
+    m.Box(foot + V(2.8, 0, height - 3.5), V(2.8, 0.4, 3.3), kOwner, 0, {{{-0.6, 0, -1}, 0.7}});
     m.Ellipsoid(foot + V(0, 0, height + 0.6), V(0.9, 0.9, 0.9), kGold);
 }
 
-void Spikes(Model& m, Vec3 c, double rx, double ry, int count, double len)
-{
+void Spikes(Model& m, Vec3 c, double rx, double ry, int count, double len) {
     for (int i = 0; i < count; ++i) {
         double ang = 2 * kPi * i / count;
         Vec3 p = c + V(std::cos(ang) * rx, std::sin(ang) * ry, 0);
@@ -757,8 +718,7 @@ void Spikes(Model& m, Vec3 c, double rx, double ry, int count, double len)
     }
 }
 
-void Palisade(Model& m, Vec3 c, double rx, double ry, int count, double h)
-{
+void Palisade(Model& m, Vec3 c, double rx, double ry, int count, double h) {
     for (int i = 0; i < count; ++i) {
         double ang = 2 * kPi * i / count;
         Vec3 p = c + V(std::cos(ang) * rx, std::sin(ang) * ry, 0);
@@ -767,20 +727,17 @@ void Palisade(Model& m, Vec3 c, double rx, double ry, int count, double h)
     }
 }
 
-void Hut(Model& m, Vec3 c, double r, double wall, double roof, Material walls, Material top)
-{
+void Hut(Model& m, Vec3 c, double r, double wall, double roof, Material walls, Material top) {
     m.Disc(c + V(0, 0, wall * 0.5), V(0, 0, 1), r, wall * 0.5, walls);
     m.Cone(c + V(0, 0, wall - 0.5), c + V(0, 0, wall + roof), r * 1.25, top);
 }
 
-void Tank(Model& m, Vec3 c, double r, double h, Material mat)
-{
+void Tank(Model& m, Vec3 c, double r, double h, Material mat) {
     m.Disc(c + V(0, 0, h * 0.5), V(0, 0, 1), r, h * 0.5, mat);
     m.Ellipsoid(c + V(0, 0, h), V(r, r, r * 0.45), mat, {{{0, 0, -1}, 0.0}});
 }
 
-void LogPile(Model& m, Vec3 c, int rows)
-{
+void LogPile(Model& m, Vec3 c, int rows) {
     for (int row = 0; row < rows; ++row)
         for (int i = 0; i < rows - row; ++i)
             m.Disc(c + V(0, (i - (rows - row - 1) / 2.0) * 3.8, 1.9 + row * 3.3), V(1, 0, 0), 1.9,
@@ -788,21 +745,19 @@ void LogPile(Model& m, Vec3 c, int rows)
 }
 
 // A rocky hill: one broad mound with boulders round its foot.
-void Rocks(Model& m, Vec3 c, double size)
-{
+void Rocks(Model& m, Vec3 c, double size) {
     m.Ellipsoid(c, V(size * 0.78, size * 0.62, size * 0.5), kRock, {{{0, 0, -1}, 0.0}});
     m.Ellipsoid(c + V(-size * 0.2, size * 0.1, size * 0.3), V(size * 0.4, size * 0.35, size * 0.36),
                 kRock);
-    static const double boulders[][3] = {{-0.8, -0.2, 0.2}, {0.75, -0.3, 0.22}, {-0.55, -0.55, 0.16},
-                                         {0.5, -0.6, 0.18},  {0.85, 0.3, 0.2},   {-0.85, 0.35, 0.18},
-                                         {0.2, 0.65, 0.2}};
+    static const double boulders[][3] = {
+        {-0.8, -0.2, 0.2}, {0.75, -0.3, 0.22},  {-0.55, -0.55, 0.16}, {0.5, -0.6, 0.18},
+        {0.85, 0.3, 0.2},  {-0.85, 0.35, 0.18}, {0.2, 0.65, 0.2}};
     for (const auto& b : boulders)
         m.Ellipsoid(c + V(b[0] * size, b[1] * size, b[2] * size * 0.4),
                     V(b[2] * size, b[2] * size * 0.9, b[2] * size * 0.8), kRock);
 }
 
-UnitArt Building(unsigned type, int pose)
-{
+UnitArt Building(unsigned type, int pose) {
     UnitArt a;
     a.elevation = 45;
     a.groundShadow = true;
@@ -815,8 +770,8 @@ UnitArt Building(unsigned type, int pose)
         m.Box(V(0, 0, 0.5), V(h * 0.6, h * 0.6, 0.5), kThatchRoof);
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * h * 0.45, j * h * 0.45, 0), V(i * h * 0.45, j * h * 0.45, h * 0.5),
-                      1.2, kPlanks);
+                m.Rod(V(i * h * 0.45, j * h * 0.45, 0), V(i * h * 0.45, j * h * 0.45, h * 0.5), 1.2,
+                      kPlanks);
         m.Rod(V(-h * 0.45, -h * 0.45, h * 0.5), V(h * 0.45, -h * 0.45, h * 0.5), 1.0, kPlanks);
         m.Rod(V(-h * 0.45, h * 0.45, h * 0.5), V(h * 0.45, h * 0.45, h * 0.5), 1.0, kPlanks);
         LogPile(m, V(h * 0.2, -h * 0.1, 0), 3);
@@ -946,7 +901,10 @@ UnitArt Building(unsigned type, int pose)
         break;
     case 69: // goblin workshop: crooked hut, cauldron, smoke stack
         Hut(m, V(-6, 8, 0), 16, 10, 18, kPlanks, kThatchRoof);
-        m.Limb(V(12, 12, 6), V(16, 14, 40), 3.2, kSteel);
+        m.Rod(V(12, 12, 6), V(13, 13, 22), 3.0, kSteel);
+        m.Rod(V(13, 13, 21), V(17, 13, 30), 2.6, kSteel);
+        m.Rod(V(17, 13, 29), V(16, 14, 40), 2.4, kSteel);
+        m.Disc(V(16, 14, 40.2), V(0, 0, 1), 2.0, 0.3, kDark);
         m.Ellipsoid(V(16, -14, 5), V(8, 8, 6), kSteel, {{{0, 0, 1}, 0.3}});
         m.Disc(V(16, -14, 6.9), V(0, 0, 1), 6.5, 0.4, kOrcSkin);
         Door(m, V(-6, -8, 0), 6, 9);
@@ -987,7 +945,7 @@ UnitArt Building(unsigned type, int pose)
         m.Box(V(18, -6, 2), V(12, 24, 2), kPlanks);
         for (int i = 0; i < 5; ++i)
             m.Rod(V(6, -28 + i * 11, 0), V(30, -28 + i * 11, 0), 1.0, kLeather);
-        m.Ellipsoid(V(18, -8, 7), V(7, 16, 5), kPlanks, {{{0, 0, 1}, 0.4}});
+        Hull(m, 7, 17, 5, kLeather, kWood, V(18, -8, 6));
         m.Rod(V(30, 18, 0), V(30, 18, 40), 1.6, kPlanks);
         m.Rod(V(30, 18, 40), V(18, 4, 42), 1.2, kPlanks);
         m.Rod(V(18, 4, 42), V(18, 4, 20), 0.3, kLeather);
@@ -1086,7 +1044,7 @@ UnitArt Building(unsigned type, int pose)
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
                 m.Rod(V(i * 24, j * 24, -6), V(i * 24, j * 24, 10), 2.2, orc ? kPlanks : kSteel);
-        m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kPlanks : kSlateRoof);
+        m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kPlanks : Material{168, 4, false, Pattern::Planks});
         for (int i = -1; i <= 1; i += 2)
             for (int j = -1; j <= 1; j += 2)
                 m.Rod(V(-8 + i * 8, 6 + j * 8, 13), V(-8 + i * 1.5, 6 + j * 1.5, 56), 1.0,
@@ -1150,8 +1108,7 @@ UnitArt Building(unsigned type, int pose)
     return a;
 }
 
-UnitArt ChooseArt(unsigned type, int pose)
-{
+UnitArt ChooseArt(unsigned type, int pose) {
     switch (type) {
     case 0:
         return Footman(pose);
@@ -1208,8 +1165,7 @@ UnitArt ChooseArt(unsigned type, int pose)
 
 } // namespace
 
-UnitArt BuildUnitArt(unsigned type, int pose)
-{
+UnitArt BuildUnitArt(unsigned type, int pose) {
     UnitArt a = ChooseArt(type, pose);
     // Land units stand about a cell high, ships fill their two cells.
     if (type <= 13 || type == 56 || type == 57)

@@ -13,32 +13,30 @@ constexpr uint8_t kOutline = 204;
 constexpr uint8_t kShadow = 205;
 constexpr uint8_t kHighlight = 206;
 
-Vec3 Apply(const double m[3][3], Vec3 v)
-{
+Vec3 Apply(const double m[3][3], Vec3 v) {
     return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
             m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
-Vec3 ApplyTransposed(const double m[3][3], Vec3 v)
-{
+Vec3 ApplyTransposed(const double m[3][3], Vec3 v) {
     return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z,
             m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
             m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
 }
 
-double Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
+double Length(Vec3 v) {
+    return std::sqrt(Dot(v, v));
+}
 
 // Any two unit vectors at right angles to w.
-void Perpendiculars(Vec3 w, Vec3& u, Vec3& v)
-{
+void Perpendiculars(Vec3 w, Vec3& u, Vec3& v) {
     Vec3 helper = std::fabs(w.z) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
     u = Normalized(Cross(helper, w));
     v = Cross(w, u);
 }
 
-Vec3 RotateZ(Vec3 p, double degrees)
-{
+Vec3 RotateZ(Vec3 p, double degrees) {
     double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
     return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
 }
@@ -48,8 +46,7 @@ struct Interval {
     Vec3 normal; // at the entry, in the shape's unit space
 };
 
-bool Slab(double o, double d, double& in, double& out, int axis, Vec3& normal)
-{
+bool Slab(double o, double d, double& in, double& out, int axis, Vec3& normal) {
     if (std::fabs(d) < 1e-12)
         return o >= -1 && o <= 1;
     double t0 = (-1 - o) / d, t1 = (1 - o) / d;
@@ -68,8 +65,7 @@ bool Slab(double o, double d, double& in, double& out, int axis, Vec3& normal)
 }
 
 // Roots of a t^2 + b t + c; false when there are none.
-bool Roots(double a, double b, double c, double& t0, double& t1)
-{
+bool Roots(double a, double b, double c, double& t0, double& t1) {
     double disc = b * b - 4 * a * c;
     if (disc < 0)
         return false;
@@ -81,8 +77,7 @@ bool Roots(double a, double b, double c, double& t0, double& t1)
     return true;
 }
 
-bool Intersect(const Model::Part& part, Vec3 o, Vec3 d, Interval& r)
-{
+bool Intersect(const Model::Part& part, Vec3 o, Vec3 d, Interval& r) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     r.in = -inf;
     r.out = inf;
@@ -97,8 +92,8 @@ bool Intersect(const Model::Part& part, Vec3 o, Vec3 d, Interval& r)
         break;
     }
     case Shape::Box:
-        if (!Slab(o.x, d.x, r.in, r.out, 0, r.normal) || !Slab(o.y, d.y, r.in, r.out, 1, r.normal) ||
-            !Slab(o.z, d.z, r.in, r.out, 2, r.normal))
+        if (!Slab(o.x, d.x, r.in, r.out, 0, r.normal) ||
+            !Slab(o.y, d.y, r.in, r.out, 1, r.normal) || !Slab(o.z, d.z, r.in, r.out, 2, r.normal))
             return false;
         break;
     case Shape::Cylinder: {
@@ -196,10 +191,11 @@ struct Hit {
     Vec3 point;  // model space
 };
 
-double Frac(double v) { return v - std::floor(v); }
+double Frac(double v) {
+    return v - std::floor(v);
+}
 
-uint32_t Hash(int x, int y, int z)
-{
+uint32_t Hash(int x, int y, int z) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
                  static_cast<uint32_t>(z) * 83492791u;
     h ^= h >> 13;
@@ -208,8 +204,7 @@ uint32_t Hash(int x, int y, int z)
 }
 
 // Whether the surface point p (model space) lies in a mark of the pattern.
-bool Marked(Pattern pattern, Vec3 p, Vec3 n)
-{
+bool Marked(Pattern pattern, Vec3 p, Vec3 n) {
     switch (pattern) {
     case Pattern::None:
         return false;
@@ -231,14 +226,16 @@ bool Marked(Pattern pattern, Vec3 p, Vec3 n)
         return Frac(along / 4.5) < 0.22;
     }
     case Pattern::Grain:
-        return Hash(static_cast<int>(std::floor(p.x / 1.5)), static_cast<int>(std::floor(p.y / 1.5)),
-                    static_cast<int>(std::floor(p.z / 1.5))) % 5 == 0;
+        return Hash(static_cast<int>(std::floor(p.x / 1.5)),
+                    static_cast<int>(std::floor(p.y / 1.5)),
+                    static_cast<int>(std::floor(p.z / 1.5))) %
+                   5 ==
+               0;
     }
     return false;
 }
 
-bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best)
-{
+bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best) {
     best.t = std::numeric_limits<double>::infinity();
     best.part = nullptr;
     for (const Model::Part& part : model.Parts()) {
@@ -261,20 +258,17 @@ bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best)
 
 } // namespace
 
-Vec3 Cross(Vec3 a, Vec3 b)
-{
+Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Vec3 Normalized(Vec3 v)
-{
+Vec3 Normalized(Vec3 v) {
     double l = Length(v);
     return l > 0 ? v * (1 / l) : Vec3{0, 0, 1};
 }
 
 void Model::Add(Shape shape, Vec3 centre, Vec3 ax, Vec3 ay, Vec3 az, Material m,
-                std::vector<Clip> clips)
-{
+                std::vector<Clip> clips) {
     Part p;
     p.shape = shape;
     p.centre = centre;
@@ -295,27 +289,23 @@ void Model::Add(Shape shape, Vec3 centre, Vec3 ax, Vec3 ay, Vec3 az, Material m,
     m_parts.push_back(std::move(p));
 }
 
-void Model::Ellipsoid(Vec3 c, Vec3 r, Material m, std::vector<Clip> clips)
-{
+void Model::Ellipsoid(Vec3 c, Vec3 r, Material m, std::vector<Clip> clips) {
     Add(Shape::Sphere, c, {r.x, 0, 0}, {0, r.y, 0}, {0, 0, r.z}, m, std::move(clips));
 }
 
-void Model::Box(Vec3 c, Vec3 h, Material m, double yaw, std::vector<Clip> clips)
-{
+void Model::Box(Vec3 c, Vec3 h, Material m, double yaw, std::vector<Clip> clips) {
     Add(Shape::Box, c, RotateZ({h.x, 0, 0}, -yaw), RotateZ({0, h.y, 0}, -yaw), {0, 0, h.z}, m,
         std::move(clips));
 }
 
-void Model::Limb(Vec3 a, Vec3 b, double radius, Material m)
-{
+void Model::Limb(Vec3 a, Vec3 b, double radius, Material m) {
     Vec3 axis = (b - a) * 0.5;
     Vec3 w = Normalized(axis), u, v;
     Perpendiculars(w, u, v);
     Add(Shape::Sphere, (a + b) * 0.5, u * radius, v * radius, w * (Length(axis) + radius * 0.6), m);
 }
 
-void Model::Rod(Vec3 a, Vec3 b, double radius, Material m)
-{
+void Model::Rod(Vec3 a, Vec3 b, double radius, Material m) {
     Vec3 axis = (b - a) * 0.5;
     Vec3 w = Normalized(axis), u, v;
     Perpendiculars(w, u, v);
@@ -323,8 +313,7 @@ void Model::Rod(Vec3 a, Vec3 b, double radius, Material m)
 }
 
 void Model::Slab(Vec3 a, Vec3 b, double halfWidth, double halfThickness, Vec3 widthHint,
-                 Material m)
-{
+                 Material m) {
     Vec3 axis = (b - a) * 0.5;
     Vec3 w = Normalized(axis);
     Vec3 u = Normalized(widthHint - w * Dot(widthHint, w));
@@ -332,23 +321,20 @@ void Model::Slab(Vec3 a, Vec3 b, double halfWidth, double halfThickness, Vec3 wi
     Add(Shape::Box, (a + b) * 0.5, u * halfWidth, v * halfThickness, axis, m);
 }
 
-void Model::Cone(Vec3 base, Vec3 tip, double radius, Material m)
-{
+void Model::Cone(Vec3 base, Vec3 tip, double radius, Material m) {
     Vec3 axis = (tip - base) * 0.5;
     Vec3 w = Normalized(axis), u, v;
     Perpendiculars(w, u, v);
     Add(Shape::Cone, (base + tip) * 0.5, u * radius, v * radius, axis, m);
 }
 
-void Model::Disc(Vec3 c, Vec3 normal, double r, double t, Material m)
-{
+void Model::Disc(Vec3 c, Vec3 normal, double r, double t, Material m) {
     Vec3 w = Normalized(normal), u, v;
     Perpendiculars(w, u, v);
     Add(Shape::Cylinder, c, u * r, v * r, w * t, m);
 }
 
-SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int height)
-{
+SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int height) {
     double e = camera.elevation * kPi / 180;
     Vec3 up{0, std::sin(e), std::cos(e)};
     Vec3 dir{0, std::cos(e), -std::sin(e)};
@@ -419,8 +405,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             bool near = false;
             for (int k = 0; k < 4 && !near; ++k) {
                 int qx = ix + (k == 0) - (k == 1), qy = iy + (k == 2) - (k == 3);
-                near = qx >= 0 && qy >= 0 && qx < width && qy < height &&
-                       image.At(qx, qy) != kClear;
+                near =
+                    qx >= 0 && qy >= 0 && qx < width && qy < height && image.At(qx, qy) != kClear;
             }
             if (near) {
                 result.Set(ix, iy, kOutline);

@@ -6,6 +6,8 @@ namespace demodata {
 
 // 0 for a type without a sprite.
 uint16_t UnitSpriteFile(unsigned type);
-inline unsigned LoadedFrames(unsigned type) { return type <= 57 ? 5 : 1; }
+inline unsigned LoadedFrames(unsigned type) {
+    return type <= 57 ? 5 : 1;
+}
 
 } // namespace demodata

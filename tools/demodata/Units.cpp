@@ -24,8 +24,7 @@ struct Size2 {
 
 } // namespace
 
-uint16_t UnitSpriteFile(unsigned type)
-{
+uint16_t UnitSpriteFile(unsigned type) {
     static const std::pair<unsigned, uint16_t> files[] = {
         {26, 1070}, {27, 1071}, {28, 1050}, {29, 1051}, {30, 1072}, {31, 1073}, {32, 1052},
         {33, 1053}, {40, 1049}, {41, 1074}, {56, 1075}, {57, 1084}, {66, 1115}, {67, 1116},
@@ -46,20 +45,19 @@ uint16_t UnitSpriteFile(unsigned type)
 namespace {
 
 // Menu texts of the unit commands without their "&".
-const char* MenuName(unsigned type)
-{
-    static const char* const land[14] = {"Foot Soldier", "Grunt",          "Peasant",
-                                         "Peon",         "Ballista",       "Catapult",
-                                         "Knight",       "Ogre",           "Elvish Archer",
-                                         "Troll",        "Wizard",         "Goblin Bombers",
-                                         "Dwarven Bomb Squad", "Death Knight"};
+const char* MenuName(unsigned type) {
+    static const char* const land[14] = {
+        "Foot Soldier",       "Grunt",       "Peasant", "Peon",
+        "Ballista",           "Catapult",    "Knight",  "Ogre",
+        "Elvish Archer",      "Troll",       "Wizard",  "Goblin Bombers",
+        "Dwarven Bomb Squad", "Death Knight"};
     static const char* const sea[7] = {"Oil Tanker", "Transport", "Destroyer", "Battleship",
                                        "Carrier",    "Minelayer", "Submarine"};
     static const char* const air[4] = {"Flying Machine", "Balloon", "Griffon", "Dragon"};
-    static const char* const buildings[16] = {
-        "Farm",    "Barracks",    "Church",  "Tower",       "Stables",  "Inventor",
-        "Aviary",  "Shipyard",    "Townhall", "Lumber Mill", "Foundry", "Armorer",
-        "Weaponsmith", "Refinery", "Oil Rig", "Salvage"};
+    static const char* const buildings[16] = {"Farm",        "Barracks",    "Church",  "Tower",
+                                              "Stables",     "Inventor",    "Aviary",  "Shipyard",
+                                              "Townhall",    "Lumber Mill", "Foundry", "Armorer",
+                                              "Weaponsmith", "Refinery",    "Oil Rig", "Salvage"};
     if (type <= 13)
         return land[type];
     if (type >= 26 && type <= 39)
@@ -77,8 +75,7 @@ const char* MenuName(unsigned type)
     return nullptr;
 }
 
-Size2 Footprint(unsigned type)
-{
+Size2 Footprint(unsigned type) {
     if ((type >= 26 && type <= 43) || type == 58 || type == 59 || type == 90 || type == 91)
         return {2, 2};
     if (type == 74 || type == 75)
@@ -90,15 +87,13 @@ Size2 Footprint(unsigned type)
     return {1, 1};
 }
 
-void Put16(Bytes& b, size_t at, int v)
-{
+void Put16(Bytes& b, size_t at, int v) {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(static_cast<unsigned>(v) >> 8);
 }
 
 // Crops every frame to one box centred on the canvas centre that holds them all.
-std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& boxW, int& boxH)
-{
+std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& boxW, int& boxH) {
     int cw = frames[0].width, ch = frames[0].height;
     int halfW = 1, halfH = 1;
     for (const SpriteImage& f : frames)
@@ -121,8 +116,7 @@ std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& 
     return out;
 }
 
-SpriteImage Render(unsigned type, int pose, double heading, int canvas)
-{
+SpriteImage Render(unsigned type, int pose, double heading, int canvas) {
     UnitArt art = BuildUnitArt(type, pose);
     Camera cam;
     cam.elevation = art.elevation;
@@ -139,8 +133,7 @@ struct SpriteResult {
     int boxW = 0, boxH = 0;
 };
 
-SpriteResult MakeUnitSprite(unsigned type)
-{
+SpriteResult MakeUnitSprite(unsigned type) {
     bool isUnit = type <= 57;
     bool land = type <= 13;
     bool sea = type >= 26 && type <= 39;
@@ -190,8 +183,7 @@ SpriteResult MakeUnitSprite(unsigned type)
 }
 
 // Frame 0 a small ring, frame 1 a larger one, frame 2 the ground shadow of flyers.
-Bytes MarkerSprite()
-{
+Bytes MarkerSprite() {
     const int w = 48, h = 24;
     auto ellipse = [&](double rx, double ry, bool ring, bool dither) {
         SpriteImage img(w, h);
@@ -218,8 +210,7 @@ Bytes MarkerSprite()
 
 } // namespace
 
-void FillUnitColours(Palette6& p)
-{
+void FillUnitColours(Palette6& p) {
     // Material ramps of four shades, dark to light.
     static const uint8_t ramps[12][4][3] = {
         {{22, 12, 8}, {38, 24, 16}, {52, 36, 26}, {60, 48, 38}},  // 160 skin
@@ -233,7 +224,7 @@ void FillUnitColours(Palette6& p)
         {{30, 27, 20}, {42, 38, 30}, {52, 49, 40}, {60, 58, 50}}, // 192 cloth, bone
         {{28, 18, 2}, {44, 30, 4}, {56, 44, 10}, {63, 58, 28}},   // 196 gold
         {{20, 5, 4}, {32, 10, 6}, {44, 18, 10}, {54, 28, 16}},    // 200 brick
-        {{3, 3, 4}, {6, 6, 8}, {63, 63, 58}, {63, 50, 16}},       // 204 outline, shadow, shine, glow
+        {{3, 3, 4}, {6, 6, 8}, {63, 63, 58}, {63, 50, 16}}, // 204 outline, shadow, shine, glow
     };
     for (unsigned r = 0; r < 12; ++r)
         for (unsigned s = 0; s < 4; ++s)
@@ -254,8 +245,7 @@ void FillUnitColours(Palette6& p)
             p.Set(208 + o * 4 + s, players[o][s][0], players[o][s][1], players[o][s][2]);
 }
 
-void AddUnitEntries(EntryMap& entries)
-{
+void AddUnitEntries(EntryMap& entries) {
     Bytes table(kTableSize, 0);
     std::vector<std::string> names;
     for (unsigned t = 0; t < kTypes; ++t) {
