@@ -1,6 +1,7 @@
 #include "view/MapRenderer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
@@ -24,6 +25,62 @@ bool Drawable(const CKromUnit& unit) {
     return unit.m_nType < kUnitTypeCount && UnitSprite(unit.m_nType) != nullptr;
 }
 
+const uint8_t kBlankMinitile[kMinitileBytes] = {};
+
+// Where the 8 rows of one minitile come from, in the order they are drawn.
+struct MinitileRow {
+    const uint8_t* first;
+    int step;     // 8, or -8 when flipped top to bottom
+    bool reverse; // flipped left to right
+};
+
+MinitileRow SourceOf(const TerrainTables& tables, const uint8_t* megatile, int k) {
+    const uint16_t reference = megatile ? ReadWord(megatile + k * 2) : 0;
+    const uint8_t* pixels = megatile ? MinitileOfReference(tables, reference) : nullptr;
+    if (!pixels)
+        return {kBlankMinitile, 8, false};
+    if (reference & 1)
+        return {pixels + 56, -8, (reference & 2) != 0};
+    return {pixels, 8, (reference & 2) != 0};
+}
+
+// The same pixels as DrawTile for each cell of a row, written one band of 8 lines at a time
+// across the whole row, so that the surface's cache lines fill in order. The cells must lie
+// wholly on the surface.
+void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
+                 const Surface& surface, int column, int row, std::vector<MinitileRow>& sources) {
+    sources.resize(size_t(count) * 16);
+    for (int c = 0; c < count; ++c) {
+        const uint8_t* megatile = MegatileOfTile(tables, codes[c]);
+        for (int k = 0; k < 16; ++k)
+            sources[size_t(c) * 16 + size_t(k)] = SourceOf(tables, megatile, k);
+    }
+    const size_t stride = surface.width;
+    uint8_t* top = surface.bits + size_t(row) * kCell * stride + size_t(column) * kCell;
+    for (int band = 0; band < 4; ++band) {
+        uint8_t* lines = top + size_t(band) * 8 * stride;
+        for (int c = 0; c < count; ++c) {
+            const MinitileRow* m = &sources[size_t(c) * 16 + size_t(band) * 4];
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t* from = m[k].first;
+                const int step = m[k].step;
+                uint8_t* to = lines + c * kCell + k * 8;
+                if (m[k].reverse) {
+                    for (int r = 0; r < 8; ++r, from += step, to += stride) {
+                        uint64_t pixels;
+                        std::memcpy(&pixels, from, 8);
+                        pixels = __builtin_bswap64(pixels);
+                        std::memcpy(to, &pixels, 8);
+                    }
+                } else {
+                    for (int r = 0; r < 8; ++r, from += step, to += stride)
+                        std::memcpy(to, from, 8);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 CMapRenderer::CMapRenderer() {
@@ -43,15 +100,13 @@ void CMapRenderer::DrawMinitile(const TerrainTables& tables, uint16_t reference,
     }
     const bool flipRows = (reference & 1) != 0;
     const bool flipColumns = (reference & 2) != 0;
+    // A row is one 8-byte word; reversing its bytes flips it left to right.
     for (int row = 0; row < 8; ++row) {
-        const uint8_t* from = source + (flipRows ? 7 - row : row) * 8;
-        uint8_t* to = dest + size_t(row) * stride;
-        if (!flipColumns) {
-            std::memcpy(to, from, 8);
-        } else {
-            for (int col = 0; col < 8; ++col)
-                to[col] = from[7 - col];
-        }
+        uint64_t pixels;
+        std::memcpy(&pixels, source + (flipRows ? 7 - row : row) * 8, 8);
+        if (flipColumns)
+            pixels = __builtin_bswap64(pixels);
+        std::memcpy(dest + size_t(row) * stride, &pixels, 8);
     }
 }
 
@@ -156,10 +211,19 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
                      (area.bottom + 31) / kCell);
 
     const TerrainTables tables = DocumentTerrain(doc);
-    for (int row = cells.top; row < cells.bottom; ++row)
-        for (int col = cells.left; col < cells.right; ++col)
-            DrawTile(tables, doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth) + size_t(col)],
-                     surface, col - originX, row - originY);
+    const bool wholeCells = (cells.right - originX) * kCell <= surface.width &&
+                            (cells.bottom - originY) * kCell <= surface.height;
+    std::vector<MinitileRow> sources;
+    for (int row = cells.top; row < cells.bottom; ++row) {
+        const uint16_t* codes = &doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth)];
+        if (wholeCells) {
+            DrawCellRow(tables, codes + cells.left, cells.Width(), surface, cells.left - originX,
+                        row - originY, sources);
+        } else {
+            for (int col = cells.left; col < cells.right; ++col)
+                DrawTile(tables, codes[col], surface, col - originX, row - originY);
+        }
+    }
 
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));

@@ -10,6 +10,7 @@
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
 #include "support/GameData.h"
+#include "view/DocumentTerrain.h"
 #include "view/MapRenderer.h"
 #include "view/SurfaceDrawing.h"
 
@@ -63,6 +64,27 @@ Picture Render(const CKromeditDoc& doc, const Rect& dirty, bool oil = false, int
 
 const Rect kWhole(0, 0, 1 << 20, 1 << 20);
 constexpr uint8_t kGround = 0, kAir = 40;
+
+TEST(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
+    auto doc = MakeMap();
+    doc->m_pTiles[0] = 0xFFF0;                                       // group past the table
+    doc->m_pTiles[9] = uint16_t((doc->m_nTileGroups - 1) << 4 | 15); // maybe an empty variant
+    // every flip in the megatiles that the top-left cells show (the doc owns its tables)
+    const TerrainTables tables = DocumentTerrain(*doc);
+    for (int i = 1; i < 8; ++i)
+        if (const uint8_t* megatile = MegatileOfTile(tables, doc->m_pTiles[size_t(i)]))
+            for (int k = 0; k < 16; ++k)
+                doc->m_pMegatiles[size_t(megatile - doc->m_pMegatiles) + size_t(k) * 2] |=
+                    uint8_t((k + i) & 3);
+    const Picture rendered = Render(*doc, kWhole);
+    Picture want(256, 256);
+    const Surface target = want.View();
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            CMapRenderer::DrawTile(tables, doc->m_pTiles[size_t(row) * 32 + size_t(col)], target,
+                                   col, row);
+    EXPECT_EQ(rendered.bits, want.bits);
+}
 
 TEST(RenderPass, OneDirtyPixelRedrawsItsCellAndTheUnitsWithinThreeCells) {
     ASSERT_NE(UnitSprite(kGround), nullptr);

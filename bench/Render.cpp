@@ -1,0 +1,94 @@
+// Rendering a whole view surface of a busy map, and filling the mini-map of a 128-cell map.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "document/KromeditDoc.h"
+#include "engine/DataLocation.h"
+#include "engine/Sprites.h"
+#include "minimap/MiniMapPicture.h"
+#include "view/DocumentTerrain.h"
+#include "view/MapRenderer.h"
+#include "view/ToolRules.h"
+
+namespace {
+
+constexpr int kSurfaceCols = 62, kSurfaceRows = 35, kUnits = 300;
+
+void StartGameDataOnce() {
+    static const bool started = [] {
+        if (chdir(KROMEDIT_BUILD_DIR) != 0)
+            return false;
+        StartupGameData();
+        LoadUnitSprites();
+        return true;
+    }();
+    (void)started;
+}
+
+// A 128 x 128 map with every terrain in patches, and 300 units and buildings of all players
+// placed under the placement rules, all of them in the part that the surface shows.
+CKromeditDoc& BusyMap() {
+    static std::unique_ptr<CKromeditDoc> doc = [] {
+        StartGameDataOnce();
+        auto d = std::make_unique<CKromeditDoc>();
+        d->NewMap(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const uint8_t code = uint8_t(1 + ((x / 9) * 3 + (y / 7) * 5) % 8);
+                PaintCell(*d, x, y, code, 32904);
+            }
+        std::vector<int> types;
+        for (int t = 0; t <= 92; ++t)
+            if (UnitSprite(unsigned(t)))
+                types.push_back(t);
+        int placed = 0;
+        size_t next = 0;
+        for (int pass = 0; pass < 8 && placed < kUnits; ++pass)
+            for (int y = 8 + pass % 2; y < 8 + kSurfaceRows && placed < kUnits; y += 2)
+                for (int x = 8 + pass / 2; x < 8 + kSurfaceCols && placed < kUnits; x += 4)
+                    for (size_t tries = 0; tries < types.size(); ++tries) {
+                        const int type = types[next++ % types.size()];
+                        if (d->CanPlaceUnit(x, y, type)) {
+                            d->AddUnit(x, y, type, placed % 8);
+                            ++placed;
+                            break;
+                        }
+                    }
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_RenderSurface(benchmark::State& state) {
+    CKromeditDoc& doc = BusyMap();
+    const CMapRenderer renderer;
+    const int width = kSurfaceCols * 32, height = kSurfaceRows * 32;
+    std::vector<uint8_t> bits(size_t(width) * size_t(height));
+    const Surface surface{uint16_t(width), uint16_t(height), bits.data()};
+    const int originX = 8, originY = 8;
+    const Rect all(originX * 32, originY * 32, originX * 32 + width, originY * 32 + height);
+    for (auto _ : state) {
+        renderer.Render(doc, surface, originX, originY, all, true);
+        benchmark::DoNotOptimize(bits.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["units"] = doc.m_units.GetSize();
+}
+BENCHMARK(BM_RenderSurface);
+
+void BM_MiniMapFill128(benchmark::State& state) {
+    CKromeditDoc& doc = BusyMap();
+    const TerrainTables tables = DocumentTerrain(doc);
+    std::vector<uint8_t> bits(CMiniMapPicture::RowBytes(128) * 128);
+    for (auto _ : state) {
+        CMiniMapPicture::Fill(tables, doc.m_pTiles.get(), 128, 128, bits.data());
+        benchmark::DoNotOptimize(bits.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MiniMapFill128);
+
+} // namespace
