@@ -76,6 +76,17 @@ TEST_F(DemoBrush, GrassOnGrassChangesOnlyThePaintedCell) {
     }
 }
 
+TEST_F(DemoBrush, CellsOutsideTheMapAreIgnored) {
+    NewMap(16);
+    const uint16_t water = doc->FindTile(Solid(1).data(), kClean);
+    for (const auto& [x, y] :
+         {std::pair(-1, 0), std::pair(0, -1), std::pair(16, 3), std::pair(3, 16)})
+        doc->SetTile(x, y, water);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), doc->m_pTiles.get()));
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DemoBrush, DarkWaterInGrassMakesThreeRingsOfTransitions) {
     NewMap(32);
     Paint(16, 16, 1);
