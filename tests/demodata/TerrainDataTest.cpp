@@ -21,6 +21,7 @@
 #include "engine/DataArchive.h"
 #include "engine/Heap.h"
 #include "engine/Random.h"
+#include "engine/StringTable.h"
 #include "support/GameData.h"
 #include "tools/demodata/Terrain.h"
 
@@ -381,6 +382,31 @@ TEST_F(DemoTerrain, TheTileChooserFindsEveryPatternOfTheSet) {
             EXPECT_NE(g.words[code & 15], 0) << "group " << i;
         }
     }
+}
+
+// The three small archives open beside the main one, each serving its own range only.
+TEST_F(DemoTerrain, TheOtherArchivesServeTheirOwnStringTables) {
+    const struct {
+        uint16_t number;
+        uint16_t string;
+        const char* text;
+    } cases[] = {
+        {2000, 1, "click"},   {2002, 2, "wind"},    {3000, 1, "Kromhold"},
+        {4000, 3, "Neutral"}, {4001, 1, "Victory"},
+    };
+    for (const auto& c : cases) {
+        void* table = LoadDataEntry(c.number, nullptr);
+        EXPECT_STREQ(TableString(table, c.string), c.text) << c.number;
+        GuardedFree(table);
+    }
+}
+
+TEST_F(DemoTerrain, NumbersBetweenTheArchivesAreNotFound) {
+    // Fatal messages go to standard output; the death test reads standard error.
+    EXPECT_EXIT((dup2(2, 1), DataEntrySize(1500)), ::testing::ExitedWithCode(1),
+                "File number 1500 not found");
+    EXPECT_EXIT((dup2(2, 1), DataEntrySize(2001)), ::testing::ExitedWithCode(1),
+                "demo failure 2001");
 }
 
 // One cell of each paintable terrain in a light-grass map: the repair finds a tile for every

@@ -10,7 +10,7 @@ namespace demodata {
 
 namespace {
 
-using terrain::TileSpec;
+using terrain::TilePlan;
 
 constexpr int kGroupCount = 160;
 constexpr int kRecordSize = 42;
@@ -93,7 +93,7 @@ private:
     std::vector<Group> m_groups;
     terrain::TileTables m_tables;
 
-    uint16_t Add(const TileSpec& spec) { return m_tables.AddMegatile(terrain::PaintTile(spec)); }
+    uint16_t Add(const TilePlan& plan) { return m_tables.AddMegatile(terrain::PaintTile(plan)); }
 
     // Clean variants 0..3, an empty word, filler variants 5..7. Open ground and water repeat
     // two of their clean looks mirrored: the tiles stay seamless, and the minitile table shows it.
@@ -101,14 +101,14 @@ private:
         Group& g = m_groups[code];
         g.pattern.fill(static_cast<uint8_t>(code));
         g.flags = FlagsFor(code, code);
-        TileSpec spec;
-        spec.kind = TileSpec::Kind::Solid;
-        spec.base = static_cast<uint8_t>(code);
+        TilePlan plan;
+        plan.kind = TilePlan::Kind::Solid;
+        plan.base = static_cast<uint8_t>(code);
         const bool mirrorable = code <= 6;
         terrain::TilePixels first{};
         for (int v = 0; v < 4; ++v) {
-            spec.seed = SeedOf(code, v);
-            terrain::TilePixels tile = terrain::PaintTile(spec);
+            plan.seed = SeedOf(code, v);
+            terrain::TilePixels tile = terrain::PaintTile(plan);
             if (v == 0)
                 first = tile;
             if (mirrorable && v == 2)
@@ -117,10 +117,10 @@ private:
                 tile = terrain::MirrorTile(tile, code >= 3);
             g.words[v] = m_tables.AddMegatile(tile);
         }
-        spec.decorated = true;
+        plan.decorated = true;
         for (int v = 5; v < 8; ++v) {
-            spec.seed = SeedOf(code, v);
-            g.words[v] = Add(spec);
+            plan.seed = SeedOf(code, v);
+            g.words[v] = Add(plan);
         }
     }
 
@@ -134,14 +134,14 @@ private:
             Group& g = m_groups[first + k];
             g.pattern = CornerPattern(at(1), at(2), at(4), at(8));
             g.flags = FlagsFor(a, b);
-            TileSpec spec;
-            spec.kind = TileSpec::Kind::Corners;
-            spec.base = a;
-            spec.other = b;
-            spec.mask = mask;
+            TilePlan plan;
+            plan.kind = TilePlan::Kind::Corners;
+            plan.base = a;
+            plan.other = b;
+            plan.mask = mask;
             for (int v = 0; v < 3; ++v) {
-                spec.seed = SeedOf(first + k, v);
-                g.words[v] = Add(spec);
+                plan.seed = SeedOf(first + k, v);
+                g.words[v] = Add(plan);
             }
         }
     }
@@ -154,14 +154,14 @@ private:
             Group& g = m_groups[first + k];
             g.pattern = EdgePatternOf(at(1), at(2), at(4), at(8));
             g.flags = kObstacle;
-            TileSpec spec;
-            spec.kind = TileSpec::Kind::Edges;
-            spec.base = ground;
-            spec.other = wall;
-            spec.mask = mask;
+            TilePlan plan;
+            plan.kind = TilePlan::Kind::Edges;
+            plan.base = ground;
+            plan.other = wall;
+            plan.mask = mask;
             for (int v = 0; v < 2; ++v) {
-                spec.seed = SeedOf(first + k, v);
-                g.words[v] = Add(spec);
+                plan.seed = SeedOf(first + k, v);
+                g.words[v] = Add(plan);
             }
         }
     }

@@ -44,17 +44,17 @@ uint8_t Shade(Ramp ramp, double t) {
 
 class Painter {
 public:
-    explicit Painter(const TileSpec& spec) : m_spec(spec) {}
+    explicit Painter(const TilePlan& plan) : m_plan(plan) {}
 
     TilePixels Paint() {
-        switch (m_spec.kind) {
-        case TileSpec::Kind::Solid:
+        switch (m_plan.kind) {
+        case TilePlan::Kind::Solid:
             PaintSolid();
             break;
-        case TileSpec::Kind::Corners:
+        case TilePlan::Kind::Corners:
             PaintCorners();
             break;
-        case TileSpec::Kind::Edges:
+        case TilePlan::Kind::Edges:
             PaintWall();
             break;
         }
@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    const TileSpec& m_spec;
+    const TilePlan& m_plan;
     TilePixels m_pixels{};
     std::array<double, 1024> m_tone{}; // added brightness of the ground (shadows)
 
@@ -70,11 +70,11 @@ private:
 
     // Per-pixel grain: no structure, so it never shows a seam.
     double Grain(int x, int y, uint32_t salt) const {
-        return Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), salt, m_spec.seed) - 0.5;
+        return Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), salt, m_plan.seed) - 0.5;
     }
 
     double Noise(double x, double y, double spacing, int octaves, uint32_t edgeSeed) const {
-        return TileNoise(x, y, spacing, octaves, edgeSeed, m_spec.seed ^ edgeSeed);
+        return TileNoise(x, y, spacing, octaves, edgeSeed, m_plan.seed ^ edgeSeed);
     }
 
     // Fraction of the `other` code at a point of the tile, from the corners with a border that
@@ -82,10 +82,10 @@ private:
     double Field(double x, double y) const {
         const double u = x / 32.0;
         const double v = y / 32.0;
-        auto c = [&](int bit) { return (m_spec.mask & bit) ? 1.0 : 0.0; };
+        auto c = [&](int bit) { return (m_plan.mask & bit) ? 1.0 : 0.0; };
         const double b =
             c(1) * (1 - u) * (1 - v) + c(2) * u * (1 - v) + c(4) * (1 - u) * v + c(8) * u * v;
-        return b + 0.44 * TileNoise(x, y, 16, 3, kBorderSeed, m_spec.seed, 10.0);
+        return b + 0.44 * TileNoise(x, y, 16, 3, kBorderSeed, m_plan.seed, 10.0);
     }
 
     // ---- ground ----
@@ -144,7 +144,7 @@ private:
     // ---- solids ----
 
     void PaintSolid() {
-        const int code = m_spec.base;
+        const int code = m_plan.base;
         if (code == kTreeCode) {
             PaintForest([](double, double) { return 1.0; });
             return;
@@ -154,8 +154,8 @@ private:
             return;
         }
         if (code == kHumanWall || code == kOrcWall) {
-            TileSpec wall = m_spec;
-            wall.kind = TileSpec::Kind::Edges;
+            TilePlan wall = m_plan;
+            wall.kind = TilePlan::Kind::Edges;
             wall.mask = 15;
             wall.other = static_cast<uint8_t>(code);
             wall.base = kLightGrassCode;
@@ -166,15 +166,15 @@ private:
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 At(x, y) = GroundPixel(code, x, y);
-        if (m_spec.decorated)
+        if (m_plan.decorated)
             Decorate(code, [](double, double) { return true; });
     }
 
     // ---- corner transitions ----
 
     void PaintCorners() {
-        const int a = m_spec.base;
-        const int b = m_spec.other;
+        const int a = m_plan.base;
+        const int b = m_plan.other;
         if (b == kTreeCode) {
             PaintForest([this](double x, double y) { return Field(x, y); });
             return;
@@ -244,7 +244,7 @@ private:
     // ---- decorations (filler variants), kept clear of the tile edges ----
 
     template <class Inside> void Decorate(int code, Inside inside) {
-        const uint32_t s = m_spec.seed;
+        const uint32_t s = m_plan.seed;
         auto rnd = [&](uint32_t k, uint32_t salt) { return Hash01(k, salt, 0xDEC0u, s); };
         if (code == kLightGrassCode || code == kDarkGrassCode) {
             const uint8_t colours[4] = {kFlowerYellow, kFlowerWhite, kFlowerRed, kFlowerViolet};
@@ -351,7 +351,7 @@ private:
         }
         // Trees inside the tile are its own: scattered, and with their shadows clear of the
         // edges.
-        const uint32_t s = m_spec.seed;
+        const uint32_t s = m_plan.seed;
         // Candidates are tried until the tile's part of the wood holds enough of them, so that
         // a wood on half a tile is as dense as a whole one.
         const int inner = 5 + static_cast<int>(Hash01(0, 0, 10, s) * 3);
@@ -367,7 +367,7 @@ private:
             c.leaves = Hash(uk, 1, 5, s);
             c.tone = 0.2 * (Hash01(uk, 1, 6, s) - 0.5);
             c.shadow = true;
-            if (m_spec.decorated) {
+            if (m_plan.decorated) {
                 c.tone += 0.2 * (Hash01(uk, 1, 7, s) - 0.5);
                 c.fruit = Hash01(uk, 1, 8, s) > 0.4;
             }
@@ -462,7 +462,7 @@ private:
                 const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed));
                 if (crevice < 0.03)
                     t -= 0.25;
-                if (m_spec.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
+                if (m_plan.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
                     t -= 0.35; // cracks
                 At(x, y) = Shade(kRock, t);
             }
@@ -476,7 +476,7 @@ private:
     bool WallTop(double x, double y) const {
         x = std::clamp(x, 0.0, 31.99);
         y = std::clamp(y, 0.0, 31.99);
-        const unsigned m = m_spec.mask;
+        const unsigned m = m_plan.mask;
         const bool row = y >= 6 && y < 20;
         const bool col = x >= 9 && x < 23;
         if (row && col)
@@ -489,7 +489,7 @@ private:
     }
 
     void PaintWall() {
-        const bool human = m_spec.other == kHumanWall;
+        const bool human = m_plan.other == kHumanWall;
         constexpr int kFace = 4;
         auto face = [&](double x, double y) {
             if (WallTop(x, y))
@@ -538,7 +538,7 @@ private:
             t += 0.12; // each block's lit upper-left edge
         if (rim)
             t += 0.2;
-        if (m_spec.decorated && Hash01(bi, bj, 2, m_spec.seed) > 0.6 && Grain(x, y, 16) > 0)
+        if (m_plan.decorated && Hash01(bi, bj, 2, m_plan.seed) > 0.6 && Grain(x, y, 16) > 0)
             return kMoss;
         return Shade(kStone, t);
     }
@@ -546,7 +546,7 @@ private:
     // The orc wall's top: a rampart of logs laid along the wall, four abreast, lashed with rope
     // every 16 pixels. Where the wall turns, the logs of the crossing run east to west.
     uint8_t LogTopPixel(int x, int y, bool rim) const {
-        const unsigned m = m_spec.mask;
+        const unsigned m = m_plan.mask;
         const bool inRow = y >= 6 && y < 20;
         const bool alongX = inRow && ((m & 5) || !(m & 10));
         const int across = alongX ? y - 6 : x - 9;
@@ -555,7 +555,7 @@ private:
         const double v = (across * 2 % 7 + 1.0) / 8.0; // 0 at a log's upper side, 1 at its lower
         double t = 0.3 + 0.45 * std::sin(3.14159 * v) - 0.15 * v +
                    0.1 * (Hash01(static_cast<uint32_t>(log), static_cast<uint32_t>(along / 3), 21,
-                                 m_spec.seed) -
+                                 m_plan.seed) -
                           0.5) +
                    0.06 * Grain(x, y, 17);
         if (v > 0.85)
@@ -564,7 +564,7 @@ private:
             t = v > 0.85 ? 0.2 : 0.78; // rope
         if (rim)
             t += 0.12;
-        if (m_spec.decorated && Grain(x, y, 18) > 0.4 && v < 0.85)
+        if (m_plan.decorated && Grain(x, y, 18) > 0.4 && v < 0.85)
             return kMoss;
         return Shade(kWood, t);
     }
@@ -581,8 +581,8 @@ private:
 
 } // namespace
 
-TilePixels PaintTile(const TileSpec& spec) {
-    Painter painter(spec);
+TilePixels PaintTile(const TilePlan& plan) {
+    Painter painter(plan);
     return painter.Paint();
 }
 

@@ -6,7 +6,7 @@
 
 namespace demodata::terrain {
 
-struct TileSpec {
+struct TilePlan {
     enum class Kind : uint8_t { Solid, Corners, Edges };
     Kind kind = Kind::Solid;
     uint8_t base = 0;  // solid: its code; corners: the code of clear corners; edges: the ground
@@ -19,7 +19,7 @@ struct TileSpec {
 
 using TilePixels = std::array<uint8_t, 32 * 32>;
 
-TilePixels PaintTile(const TileSpec& spec);
+TilePixels PaintTile(const TilePlan& plan);
 // Mirrored left to right (flipRows false) or top to bottom (flipRows true).
 TilePixels MirrorTile(const TilePixels& tile, bool flipRows);
 
