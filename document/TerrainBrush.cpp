@@ -109,7 +109,7 @@ uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
             }
         }
     } else if (mode == 1) {
-        // Edges without corners in common are never uniform here, so one of them differs.
+        // The edges are not all uniform, so one of them holds the two codes of the block.
         static constexpr int kEdgeOrder[4][2] = {{0, 1}, {4, 5}, {2, 3}, {6, 7}};
         uint8_t a = 0, b = 0;
         for (const auto& e : kEdgeOrder) {
