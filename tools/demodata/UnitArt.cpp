@@ -637,7 +637,7 @@ UnitArt FlyingMachine(int pose) {
     m.Ellipsoid(V(0, 1.8, 5.2), V(2.4, 2.4, 1.6), kLeather, {{{0, 0, -1}, 0.0}});
     a.elevation = 40;
     a.anchorZ = 0;
-    a.scale = 1.45;
+    a.scale = 1.7;
     return a;
 }
 
@@ -659,7 +659,7 @@ UnitArt Balloon(int pose) {
     m.Ellipsoid(V(0, 0, -5.5 + bob), V(2, 2, 2), kOrcSkin);
     a.elevation = 40;
     a.anchorZ = 2;
-    a.scale = 1.2;
+    a.scale = 1.45;
     return a;
 }
 
@@ -1171,7 +1171,7 @@ UnitArt BuildUnitArt(unsigned type, int pose) {
     if (type <= 13 || type == 56 || type == 57)
         a.scale = 1.25;
     else if (type >= 26 && type <= 39)
-        a.scale = 1.15;
+        a.scale = 1.35;
     return a;
 }
 
