@@ -1,0 +1,237 @@
+// Arbitrary bytes as one sprite entry of an archive: load its first K frames, then draw each
+// kept frame plain and mirrored at clipped positions into a small surface. A refused sprite is
+// fine; once the loader accepts one, the blitters run unchecked, so any out-of-bounds read, any
+// write outside the drawn area and any pixel that differs from a checked decode is a fault.
+//
+// Input: byte 0 picks the entry's method (bit 0: LZSS), K (1 + bits 1-3 mod 5) and the owner
+// (bits 4-6, or the neutral owner 15 when bit 7 is set); byte 1 places the frames; the rest is
+// the entry.
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/Blitters.h"
+#include "engine/DataArchive.h"
+#include "engine/ExitCallbacks.h"
+#include "engine/FatalError.h"
+#include "engine/Heap.h"
+#include "engine/Lzss.h"
+#include "engine/Sprites.h"
+
+// The fuzz targets are not linked with the packer library; its two sources come in here, left
+// out of the coverage so that the fuzzer spends its effort on the loader, not on the encoder.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include "tools/packer/ArchivePacker.cpp"
+#include "tools/packer/Lzss.cpp"
+#pragma clang attribute pop
+
+namespace {
+
+constexpr uint16_t kSpriteFile = 1049;
+constexpr int kSide = 96;
+constexpr uint8_t kBackground = 0xEE;
+constexpr int kClear = -1;
+
+std::jmp_buf g_fatal;
+bool g_armed = false;
+
+// Outlives every run, so that no destructor is passed over by the jump out of a fatal error.
+packer::Bytes g_archive;
+std::unique_ptr<uint8_t[]> g_pixels;
+std::unique_ptr<uint8_t[]> g_blank;
+Surface g_surface{kSide, kSide, nullptr};
+
+void BackToHarness(void) {
+    if (g_armed)
+        std::longjmp(g_fatal, 1);
+}
+
+// Opens the archive and loads the sprite; null when the engine ends in a fatal error. Nothing
+// with a destructor lives in this frame.
+void* LoadOrNull(FILE* stream, unsigned k) {
+    if (setjmp(g_fatal) != 0) {
+        g_armed = false;
+        return nullptr;
+    }
+    g_armed = true;
+    OpenDataArchive(stream);
+    void* sprite = LoadSpriteFrames(kSpriteFile, k);
+    g_armed = false;
+    return sprite;
+}
+
+// One row of a frame decoded the slow way, with every read checked against the frame's end:
+// a palette index per pixel, or kClear.
+bool DecodeRow(const uint8_t* row, const uint8_t* end, int width, int* out) {
+    int col = 0;
+    while (col < width) {
+        if (row >= end)
+            return false;
+        const uint8_t code = *row++;
+        const int n = code & 0x7F;
+        if (code & 0x80) {
+            for (int i = 0; i < n && col < width; ++i)
+                out[col++] = kClear;
+            continue;
+        }
+        for (int i = 0; i < n && col < width; ++i) {
+            if (row + i >= end)
+                return false;
+            out[col++] = row[i];
+        }
+        row += n;
+    }
+    return true;
+}
+
+// The clip the renderer computes for a frame whose top-left pixel would be at (left, top);
+// false when nothing of it is on the surface.
+bool ClipToSurface(int& left, int& top, int w, int h, ClipBox& clip) {
+    if (left >= kSide || left + w <= 0 || top >= kSide || top + h <= 0)
+        return false;
+    int width = w, height = h;
+    clip = ClipBox{};
+    if (left < 0) {
+        clip.left = int16_t(-left);
+        width = w + left;
+        left = 0;
+    }
+    if (top < 0) {
+        clip.top = int16_t(-top);
+        height = h + top;
+        top = 0;
+    }
+    if (kSide - left <= width)
+        width = kSide - left;
+    if (kSide - top <= height)
+        height = kSide - top;
+    clip.width = int16_t(width);
+    clip.height = int16_t(height);
+    clip.right = int16_t(clip.left + width - 1);
+    clip.bottom = int16_t(clip.top + height - 1);
+    return true;
+}
+
+// Blits at one position and compares the drawn area with what the decoded image says; after
+// putting the background back there, the whole surface must be background again.
+void BlitAndCheck(const SpriteFrame& frame, const int* image, int left, int top, bool mirrored) {
+    const int w = frame.width, h = frame.height;
+    ClipBox clip;
+    if (!ClipToSurface(left, top, w, h, clip))
+        return;
+    if (mirrored)
+        BlitFrameMirrored(left, top, &frame, &clip);
+    else
+        BlitFrame(left, top, &frame, &clip);
+
+    const uint8_t* tr = ColourTranslation();
+    for (int row = 0; row < clip.height; ++row) {
+        uint8_t* line = g_pixels.get() + size_t(top + row) * kSide + left;
+        const int* source = image + size_t(clip.top + row) * w;
+        for (int col = 0; col < clip.width; ++col) {
+            const int shown = clip.left + col;
+            const int p = source[mirrored ? w - 1 - shown : shown];
+            if (line[col] != (p == kClear ? kBackground : tr[p]))
+                std::abort();
+        }
+        std::memset(line, kBackground, size_t(clip.width));
+    }
+    if (std::memcmp(g_pixels.get(), g_blank.get(), size_t(kSide) * kSide) != 0)
+        std::abort(); // a write outside the drawn area
+}
+
+void DrawFrames(const void* sprite, unsigned k, unsigned owner, uint8_t place) {
+    // A copy of exactly the block's size, so that a read one byte past the kept data is caught,
+    // not hidden by the heap's trailer.
+    const uint32_t size = GuardedSize(sprite);
+    std::unique_ptr<uint8_t[]> copy = std::make_unique<uint8_t[]>(size);
+    std::memcpy(copy.get(), sprite, size);
+    const uint8_t* end = copy.get() + size;
+
+    SetPlayerColours(owner);
+    for (unsigned i = 0; i < k; ++i) {
+        int boxWidth = 0, boxHeight = 0;
+        const SpriteFrame frame = GetSpriteFrame(copy.get(), i, &boxWidth, &boxHeight);
+        const int w = frame.width, h = frame.height;
+        // The renderer draws nothing of an empty frame.
+        if (w == 0 || h == 0)
+            continue;
+        std::unique_ptr<int[]> image = std::make_unique<int[]>(size_t(w) * h);
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* at = frame.data + 2 * r;
+            if (at + 2 > end || !DecodeRow(frame.data + (at[0] | (at[1] << 8)), end, w,
+                                           image.get() + size_t(r) * w))
+                std::abort(); // the loader accepted a frame that reads past its block
+        }
+        // Wholly inside where it fits, cut on each side, only one column or row showing, wider
+        // than the surface, and one place of the input's choosing.
+        const int positions[][2] = {
+            {2, 3},
+            {-w / 2, -h / 2},
+            {kSide - w / 2, kSide - h / 2},
+            {1 - w, 1 - h},
+            {kSide - 1, kSide - 1},
+            {(kSide - w) / 2, (kSide - h) / 2},
+            {-w / 3, kSide - h + 1},
+            {(place * 7) % (kSide + w) - w + 1, (place * 13) % (kSide + h) - h + 1},
+        };
+        for (const auto& p : positions) {
+            BlitAndCheck(frame, image.get(), p[0], p[1], false);
+            BlitAndCheck(frame, image.get(), p[0], p[1], true);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every refused sprite prints its fatal message; the fuzzer reports on standard error.
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    SetFatalExitHook(BackToHarness);
+    SetExpectedSignature(24);
+    RegisterUnpackMethod(&g_lzssMethod);
+    ResetExitCallbacksForTests();
+    g_pixels = std::make_unique<uint8_t[]>(size_t(kSide) * kSide);
+    std::memset(g_pixels.get(), kBackground, size_t(kSide) * kSide);
+    g_blank = std::make_unique<uint8_t[]>(size_t(kSide) * kSide);
+    std::memset(g_blank.get(), kBackground, size_t(kSide) * kSide);
+    g_surface.bits = g_pixels.get();
+    SetCurrentSurface(&g_surface);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    const uint8_t mode = data[0];
+    const bool lzss = mode & 1;
+    const unsigned k = 1 + ((mode >> 1) & 7) % 5;
+    const unsigned owner = (mode & 0x80) ? 15 : (mode >> 4) & 7;
+
+    packer::ArchiveBuilder builder(kSpriteFile);
+    builder.Add(kSpriteFile, packer::Bytes(data + 2, data + size),
+                lzss ? packer::Method::Lzss : packer::Method::Stored);
+    g_archive = builder.Build();
+    FILE* stream = fmemopen(g_archive.data(), g_archive.size(), "rb");
+    if (!stream)
+        return 0;
+
+    void* sprite = LoadOrNull(stream, k);
+    if (sprite) {
+        DrawFrames(sprite, k, owner, data[1]);
+        GuardedFree(sprite);
+    }
+    // The archive list closes the stream; a fatal error has closed it already and spent the
+    // exit-callback table, which the next run needs fresh.
+    CloseDataArchives(0);
+    ResetExitCallbacksForTests();
+    return 0;
+}

@@ -1,0 +1,171 @@
+// Writes the seed corpus of fuzz_sprites: valid sprites of several shapes, each behind the two
+// control bytes the target reads (method, K and owner; placement), and damaged variants.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kClear = -1;
+using Row = std::vector<int>;
+
+// Runs as long as they can be; a palette index per pixel, kClear for a transparent one.
+Bytes EncodeRow(const Row& row) {
+    Bytes out;
+    size_t i = 0;
+    while (i < row.size()) {
+        const bool clear = row[i] == kClear;
+        size_t n = 0;
+        while (i + n < row.size() && (row[i + n] == kClear) == clear && n < 127)
+            ++n;
+        out.push_back(uint8_t(clear ? 0x80 + n : n));
+        if (!clear)
+            for (size_t k = 0; k < n; ++k)
+                out.push_back(uint8_t(row[i + k]));
+        i += n;
+    }
+    return out;
+}
+
+Bytes EncodeFrame(const std::vector<Bytes>& rows) {
+    Bytes out(2 * rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        out[2 * r] = uint8_t(out.size());
+        out[2 * r + 1] = uint8_t(out.size() >> 8);
+        out.insert(out.end(), rows[r].begin(), rows[r].end());
+    }
+    return out;
+}
+
+// A w x h image with a transparent band that moves from row to row, so that clip edges meet
+// opaque and transparent runs alike; pixels run through the owner colours and index 0.
+Bytes Picture(int w, int h, int tag) {
+    std::vector<Bytes> rows;
+    for (int y = 0; y < h; ++y) {
+        Row row(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) {
+            const int band = (x + y) % 9;
+            row[size_t(x)] = band < 3 ? kClear : (tag + x * 3 + y) % 256;
+        }
+        rows.push_back(EncodeRow(row));
+    }
+    return EncodeFrame(rows);
+}
+
+struct Record {
+    uint8_t x, y, w, h;
+    unsigned data; // which data block
+};
+
+// Header, records, then the data blocks in order.
+Bytes Sprite(uint8_t boxW, uint8_t boxH, const std::vector<Record>& records,
+             const std::vector<Bytes>& blocks) {
+    Bytes out = {uint8_t(records.size()), uint8_t(records.size() >> 8), boxW, boxH};
+    std::vector<uint32_t> at;
+    uint32_t offset = 4 + 8 * uint32_t(records.size());
+    for (const Bytes& b : blocks) {
+        at.push_back(offset);
+        offset += uint32_t(b.size());
+    }
+    for (const Record& r : records) {
+        const uint32_t o = at[r.data];
+        out.insert(out.end(), {r.x, r.y, r.w, r.h, uint8_t(o), uint8_t(o >> 8), uint8_t(o >> 16),
+                               uint8_t(o >> 24)});
+    }
+    for (const Bytes& b : blocks)
+        out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+// Byte 0: bit 0 LZSS, bits 1-3 K - 1, bits 4-6 owner, bit 7 neutral owner; byte 1 placement.
+Bytes Input(bool lzss, unsigned k, unsigned owner, uint8_t place, const Bytes& sprite) {
+    Bytes out = {uint8_t((lzss ? 1 : 0) | ((k - 1) << 1) | (owner << 4)), place};
+    out.insert(out.end(), sprite.begin(), sprite.end());
+    return out;
+}
+
+bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
+    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    // One frame, its one record keeping all the data.
+    const Bytes single = Sprite(32, 32, {{4, 6, 20, 14, 0}}, {Picture(20, 14, 200)});
+
+    // Ten facing records: 5-9 share the data of 0-4, record 10 starts the next step's data.
+    std::vector<Bytes> facings;
+    std::vector<Record> walk;
+    for (unsigned i = 0; i < 6; ++i)
+        facings.push_back(Picture(int(10 + 3 * i), int(12 + 2 * i), int(205 + i)));
+    for (unsigned i = 0; i < 10; ++i)
+        walk.push_back({uint8_t(i), uint8_t(2 * i), uint8_t(10 + 3 * (i % 5)),
+                        uint8_t(12 + 2 * (i % 5)), i % 5});
+    walk.push_back({0, 0, 25, 22, 5});
+    const Bytes facing = Sprite(48, 48, walk, facings);
+
+    // Six frames, each with data of its own: K = 5 ends the kept data at record 5's offset.
+    std::vector<Record> six;
+    for (unsigned i = 0; i < 6; ++i)
+        six.push_back({0, 0, uint8_t(10 + 3 * i), uint8_t(12 + 2 * i), i});
+    const Bytes ownData = Sprite(40, 40, six, facings);
+
+    // Wider and taller than the surface; the wide rows need runs split at 127.
+    const Bytes wide = Sprite(255, 16, {{0, 0, 230, 6, 0}}, {Picture(230, 6, 17)});
+    const Bytes tall = Sprite(16, 255, {{0, 0, 7, 200, 0}}, {Picture(7, 200, 90)});
+
+    // Hand-made rows: empty transparent runs, a last run reaching past the width, index 0.
+    const std::vector<Bytes> oddRows = {
+        {0x80, 3, 0, 208, 209, 0x82, 0x80, 4, 210, 211, 1, 2},
+        {0x85, 0x80, 5, 1, 2, 3, 4, 5, 6, 7},
+        {9, 0, 0, 0, 208, 209, 210, 211, 0, 0},
+    };
+    const Bytes odd = Sprite(12, 4, {{1, 0, 9, 3, 0}}, {EncodeFrame(oddRows)});
+
+    bool ok = true;
+    ok = ok && Write(folder, "single-stored", Input(false, 1, 0, 0, single));
+    ok = ok && Write(folder, "single-lzss", Input(true, 1, 3, 77, single));
+    ok = ok && Write(folder, "facings-shared", Input(true, 5, 1, 140, facing));
+    ok = ok && Write(folder, "facings-one", Input(false, 1, 6, 9, facing));
+    ok = ok && Write(folder, "own-data", Input(false, 5, 7, 200, ownData));
+    ok = ok && Write(folder, "wide", Input(true, 1, 2, 33, wide));
+    ok = ok && Write(folder, "tall", Input(false, 1, 5, 250, tall));
+    Bytes neutral = Input(false, 1, 0, 61, odd);
+    neutral[0] |= 0x80;
+    ok = ok && Write(folder, "odd-runs-neutral", neutral);
+
+    // Damaged: a row offset past the end, an opaque run of length 0, data cut short, fewer
+    // frames than K, frame 0's data not right after the records, a later offset past the end.
+    Bytes farRow = single;
+    farRow[12 + 3] = 0x7F; // row 1 at 0x7Fxx
+    ok = ok && Write(folder, "bad-row-offset", Input(false, 1, 0, 5, farRow));
+    Bytes zeroRun = odd;
+    zeroRun[12 + 6] = 0;
+    ok = ok && Write(folder, "bad-zero-run", Input(false, 1, 0, 5, zeroRun));
+    ok = ok &&
+         Write(folder, "bad-cut", Input(true, 1, 0, 5, Bytes(single.begin(), single.end() - 7)));
+    ok = ok && Write(folder, "bad-few-frames", Input(false, 5, 0, 5, single));
+    Bytes moved = facing;
+    moved[8] = uint8_t(moved[8] + 2);
+    ok = ok && Write(folder, "bad-first-offset", Input(false, 5, 0, 5, moved));
+    Bytes farNext = facing;
+    farNext[4 + 8 * 10 + 6] = 0x7F;
+    ok = ok && Write(folder, "bad-next-offset", Input(false, 5, 0, 5, farNext));
+    return ok ? 0 : 1;
+}
