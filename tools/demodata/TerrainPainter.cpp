@@ -167,7 +167,7 @@ private:
             for (int x = 0; x < 32; ++x)
                 At(x, y) = GroundPixel(code, x, y);
         if (m_plan.decorated)
-            Decorate(code, [](double, double) { return true; });
+            Decorate(code);
     }
 
     // ---- corner transitions ----
@@ -243,7 +243,7 @@ private:
 
     // ---- decorations (filler variants), kept clear of the tile edges ----
 
-    template <class Inside> void Decorate(int code, Inside inside) {
+    void Decorate(int code) {
         const uint32_t s = m_plan.seed;
         auto rnd = [&](uint32_t k, uint32_t salt) { return Hash01(k, salt, 0xDEC0u, s); };
         if (code == kLightGrassCode || code == kDarkGrassCode) {
@@ -260,7 +260,7 @@ private:
                 for (int d = 0; d < 4; ++d) {
                     const int x = cx + static_cast<int>(rnd(k * 8 + d, 5) * 4) - 1;
                     const int y = cy + static_cast<int>(rnd(k * 8 + d, 6) * 3) - 1;
-                    if (x < 3 || x > 28 || y < 3 || y > 27 || !inside(x + 0.5, y + 0.5))
+                    if (x < 3 || x > 28 || y < 3 || y > 27)
                         continue;
                     At(x, y) = colour;
                     At(x, y + 1) = Shade(grass, 0.12);
@@ -273,8 +273,6 @@ private:
                 const int x = 4 + static_cast<int>(rnd(k, 2) * 24);
                 const int y = 3 + static_cast<int>(rnd(k, 3) * 24);
                 const bool big = rnd(k, 4) > 0.5;
-                if (!inside(x + 0.5, y + 0.5))
-                    continue;
                 // A small stone lit from the upper left, with its shadow on the ground.
                 At(x, y) = kPebble;
                 At(x + 1, y) = Shade(kRock, 0.6);
@@ -304,7 +302,7 @@ private:
                         const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 1.6);
                         const bool ring =
                             std::fabs(d - radius) < 0.5 || std::fabs(d - radius * 0.5) < 0.45;
-                        if (ring && Grain(x, y, 20) > -0.3 && inside(x + 0.5, y + 0.5)) {
+                        if (ring && Grain(x, y, 20) > -0.3) {
                             const int phase = static_cast<int>(d * 1.2 + 3 * k) % r.count;
                             At(x, y) = static_cast<uint8_t>(r.first + phase);
                         }
