@@ -169,33 +169,35 @@ void CKromeditDoc::ClearCellMarks() {
 }
 
 void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
-    const int w = m_nWidth;
+    const size_t w = static_cast<size_t>(m_nWidth);
+    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+    const uint16_t* tiles = m_pTiles.get();
     const uint8_t* marks = m_pCellMarks.get();
-    const bool fixedL = x > 0 && marks[y * w + x - 1] == 1;
-    const bool fixedU = y > 0 && marks[(y - 1) * w + x] == 1;
-    const bool fixedR = x + 1 < w && marks[y * w + x + 1] == 1;
-    const bool fixedD = y + 1 < m_nHeight && marks[(y + 1) * w + x] == 1;
+    const bool fixedL = x > 0 && marks[at - 1] == 1;
+    const bool fixedU = y > 0 && marks[at - w] == 1;
+    const bool fixedR = x + 1 < m_nWidth && marks[at + 1] == 1;
+    const bool fixedD = y + 1 < m_nHeight && marks[at + w] == 1;
 
     uint8_t t[8];
     GetTileEdges(*slot, t);
     uint8_t nl[8], nu[8], nr[8], nd[8];
     if (fixedL) {
-        GetTileEdges(slot[-1], nl);
+        GetTileEdges(tiles[at - 1], nl);
         t[0] = nl[4];
         t[1] = nl[5];
     }
     if (fixedU) {
-        GetTileEdges(slot[-w], nu);
+        GetTileEdges(tiles[at - w], nu);
         t[2] = nu[6];
         t[3] = nu[7];
     }
     if (fixedR) {
-        GetTileEdges(slot[1], nr);
+        GetTileEdges(tiles[at + 1], nr);
         t[4] = nr[0];
         t[5] = nr[1];
     }
     if (fixedD) {
-        GetTileEdges(slot[w], nd);
+        GetTileEdges(tiles[at + w], nd);
         t[6] = nd[2];
         t[7] = nd[3];
     }
@@ -206,7 +208,7 @@ void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
         *slot = FindTile(t, static_cast<int>(ID_PATTERN_CLEAN));
         if (*slot == 0)
             return false;
-        uint16_t& square = m_pSquares[static_cast<size_t>(y) * w + x];
+        uint16_t& square = m_pSquares[at];
         square = static_cast<uint16_t>((square & kSquareKeptOnRepaint) | TileFlags(*slot));
         return true;
     };
