@@ -260,6 +260,42 @@ TEST(TerrainArt, CyclingRangesAreSmoothLoopsWithAVisibleGlint) {
             EXPECT_LE(rgb[3 * i + c], 63) << i;
 }
 
+// Each terrain tells itself apart at a glance: by the colour its clean tiles average to, and
+// the dark shade of each ground darker than the light one.
+TEST(TerrainArt, SolidsShowTheirTerrainsColours) {
+    const TerrainSet& s = Set();
+    struct Mean {
+        double r, g, b;
+        double Luma() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
+    };
+    auto mean = [&](int group) {
+        Mean m{0, 0, 0};
+        for (int v = 0; v < CleanRun(s.groups[group]); ++v)
+            for (uint8_t p : s.Tile(group, v)) {
+                m.r += s.palette.rgb[3 * p];
+                m.g += s.palette.rgb[3 * p + 1];
+                m.b += s.palette.rgb[3 * p + 2];
+            }
+        const double n = 1024.0 * CleanRun(s.groups[group]);
+        return Mean{m.r / n, m.g / n, m.b / n};
+    };
+    Mean m[11];
+    for (int code = 1; code <= 10; ++code)
+        m[code] = mean(code);
+    for (int water : {1, 2})
+        EXPECT_GT(m[water].b, m[water].g + 5) << water << " is blue";
+    for (int dirt : {3, 4})
+        EXPECT_GT(m[dirt].r, m[dirt].b + 8) << dirt << " is brown";
+    for (int green : {5, 6, 7})
+        EXPECT_GT(m[green].g, std::max(m[green].r, m[green].b) + 8) << green << " is green";
+    EXPECT_LT(std::max({m[8].r, m[8].g, m[8].b}) - std::min({m[8].r, m[8].g, m[8].b}), 6)
+        << "rock is grey";
+    const int pairs[][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 6}};
+    for (const auto& pair : pairs)
+        EXPECT_LT(m[pair[0]].Luma() + 4, m[pair[1]].Luma())
+            << pair[0] << " darker than " << pair[1];
+}
+
 // Luminance of a palette index.
 double Luma(uint8_t p) {
     const auto& rgb = Set().palette.rgb;
