@@ -1,7 +1,8 @@
 // Arbitrary bytes as one sprite entry of an archive: load its first K frames, then draw each
 // kept frame plain and mirrored at clipped positions into a small surface. A refused sprite is
 // fine; once the loader accepts one, the blitters run unchecked, so any out-of-bounds read, any
-// write outside the drawn area and any pixel that differs from a checked decode is a fault.
+// write outside the drawn area, any pixel that differs from a checked decode and any kept byte
+// that differs from the entry is a fault.
 //
 // Input: byte 0 picks the entry's method (bit 0: LZSS), K (1 + bits 1-3 mod 5) and the owner
 // (bits 4-6, or the neutral owner 15 when bit 7 is set); byte 1 places the frames; the rest is
@@ -147,6 +148,47 @@ void BlitAndCheck(const SpriteFrame& frame, const int* image, int left, int top,
         std::abort(); // a write outside the drawn area
 }
 
+uint32_t Get16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p) {
+    return Get16(p) | (Get16(p + 2) << 16);
+}
+
+// What the loader must have kept of the entry: its header with the count K, the first K
+// records with their offsets moved to the block, and the data from frame 0's offset up to the
+// first later record with data of its own (or to the entry's end).
+void CheckKeptPart(const uint8_t* block, const uint8_t* entry, size_t entrySize, unsigned k) {
+    const uint32_t count = Get16(entry);
+    if (count < k || entrySize < 4 + 8 * size_t(count))
+        std::abort();
+    const uint32_t dataStart = Get32(entry + 8);
+    size_t end = entrySize;
+    for (uint32_t i = k; i < count && end == entrySize; ++i) {
+        const uint32_t offset = Get32(entry + 4 + 8 * i + 4);
+        bool shared = false;
+        for (unsigned j = 0; j < k; ++j)
+            shared = shared || Get32(entry + 4 + 8 * j + 4) == offset;
+        if (!shared)
+            end = offset;
+    }
+    if (end < dataStart || end > entrySize)
+        std::abort();
+    const uint32_t keptRecordsEnd = 4 + 8 * k;
+    const size_t keep = end - dataStart;
+    if (GuardedSize(block) != keptRecordsEnd + keep || Get16(block) != k ||
+        std::memcmp(block + 2, entry + 2, 2) != 0 ||
+        std::memcmp(block + keptRecordsEnd, entry + dataStart, keep) != 0)
+        std::abort();
+    for (unsigned j = 0; j < k; ++j) {
+        const uint8_t* kept = block + 4 + 8 * j;
+        const uint8_t* record = entry + 4 + 8 * j;
+        if (std::memcmp(kept, record, 4) != 0 ||
+            Get32(kept + 4) != Get32(record + 4) - dataStart + keptRecordsEnd)
+            std::abort();
+    }
+}
+
 void DrawFrames(const void* sprite, unsigned k, unsigned owner, uint8_t place) {
     // A copy of exactly the block's size, so that a read one byte past the kept data is caught,
     // not hidden by the heap's trailer.
@@ -157,8 +199,7 @@ void DrawFrames(const void* sprite, unsigned k, unsigned owner, uint8_t place) {
 
     SetPlayerColours(owner);
     for (unsigned i = 0; i < k; ++i) {
-        int boxWidth = 0, boxHeight = 0;
-        const SpriteFrame frame = GetSpriteFrame(copy.get(), i, &boxWidth, &boxHeight);
+        const SpriteFrame frame = GetSpriteFrame(copy.get(), i, nullptr, nullptr);
         const int w = frame.width, h = frame.height;
         // The renderer draws nothing of an empty frame.
         if (w == 0 || h == 0)
@@ -226,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     void* sprite = LoadOrNull(stream, k);
     if (sprite) {
+        CheckKeptPart(static_cast<const uint8_t*>(sprite), data + 2, size - 2, k);
         DrawFrames(sprite, k, owner, data[1]);
         GuardedFree(sprite);
     }
