@@ -705,8 +705,8 @@ void Door(Model& m, Vec3 frontCentre, double w, double h) {
 }
 
 void Banner(Model& m, Vec3 foot, double height) {
-    m.Rod(foot, foot + V(0, 0, height), 0.6, kPlanks);
-    m.Box(foot + V(2.8, 0, height - 3.5), V(2.8, 0.4, 3.3), kOwner, 0, {{{-0.6, 0, -1}, 0.7}});
+    m.Rod(foot, foot + V(0, 0, height), 0.6, kWood);
+    m.Box(foot + V(3.8, 0, height - 4.6), V(3.8, 0.4, 4.2), kOwner, 0, {{{-0.6, 0, -1}, 0.7}});
     m.Ellipsoid(foot + V(0, 0, height + 0.6), V(0.9, 0.9, 0.9), kGold);
 }
 
@@ -737,11 +737,14 @@ void Tank(Model& m, Vec3 c, double r, double h, Material mat) {
     m.Ellipsoid(c + V(0, 0, h), V(r, r, r * 0.45), mat, {{{0, 0, -1}, 0.0}});
 }
 
+// Logs stacked with their cut ends towards the viewer.
 void LogPile(Model& m, Vec3 c, int rows) {
     for (int row = 0; row < rows; ++row)
-        for (int i = 0; i < rows - row; ++i)
-            m.Disc(c + V(0, (i - (rows - row - 1) / 2.0) * 3.8, 1.9 + row * 3.3), V(1, 0, 0), 1.9,
-                   6, kWood);
+        for (int i = 0; i < rows - row; ++i) {
+            Vec3 end = c + V((i - (rows - row - 1) / 2.0) * 3.9, 0, 1.9 + row * 3.3);
+            m.Disc(end, V(0, 1, 0), 1.9, 5, kWood);
+            m.Disc(end + V(0, -5, 0), V(0, 1, 0), 1.3, 0.2, kThatch);
+        }
 }
 
 // A rocky hill: one broad mound with boulders round its foot.
@@ -761,7 +764,7 @@ UnitArt Building(unsigned type, int pose) {
     UnitArt a;
     a.elevation = 45;
     a.groundShadow = true;
-    a.scale = type == 58 || type == 59 ? 1.15 : type == 74 || type == 75 ? 1.1 : 1.3;
+    a.scale = type == 74 || type == 75 ? 1.1 : 1.3;
     Model& m = a.model;
     bool orc = type & 1;
     // pose 1 is a building site: a wooden frame on its ground
@@ -848,6 +851,7 @@ UnitArt Building(unsigned type, int pose) {
     case 64: // guard tower
         m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kWall);
         m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kWall);
+        m.Disc(V(0, 0, 48), V(0, 0, 1), 13.6, 1.6, kOwner);
         for (int i = 0; i < 10; ++i) {
             double ang = 2 * kPi * i / 10;
             m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kWall, -i * 36);
