@@ -93,16 +93,34 @@ void Put16(Bytes& b, size_t at, int v) {
 }
 
 // Crops every frame to one box centred on the canvas centre that holds them all.
+SpriteImage Render(unsigned type, int pose, double heading, int canvas, double scale = 0,
+                   bool shadow = true) {
+    UnitArt art = BuildUnitArt(type, pose);
+    Camera cam;
+    cam.elevation = art.elevation;
+    cam.heading = heading;
+    cam.anchorZ = art.anchorZ;
+    cam.anchorY = art.anchorY;
+    cam.groundShadow = art.groundShadow && shadow;
+    cam.scale = scale > 0 ? scale : art.scale;
+    return RenderModel(art.model, cam, canvas, canvas);
+}
+
+// Half the width and height of the smallest box centred on the image that holds its pixels.
+void HalfExtent(const SpriteImage& f, int& halfW, int& halfH) {
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.At(x, y) != kClear) {
+                halfW = std::max({halfW, f.width / 2 - x, x + 1 - f.width / 2});
+                halfH = std::max({halfH, f.height / 2 - y, y + 1 - f.height / 2});
+            }
+}
+
 std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& boxW, int& boxH) {
     int cw = frames[0].width, ch = frames[0].height;
     int halfW = 1, halfH = 1;
     for (const SpriteImage& f : frames)
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x)
-                if (f.At(x, y) != kClear) {
-                    halfW = std::max({halfW, cw / 2 - x, x + 1 - cw / 2});
-                    halfH = std::max({halfH, ch / 2 - y, y + 1 - ch / 2});
-                }
+        HalfExtent(f, halfW, halfH);
     boxW = 2 * halfW;
     boxH = 2 * halfH;
     std::vector<SpriteImage> out;
@@ -116,21 +134,9 @@ std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& 
     return out;
 }
 
-SpriteImage Render(unsigned type, int pose, double heading, int canvas) {
-    UnitArt art = BuildUnitArt(type, pose);
-    Camera cam;
-    cam.elevation = art.elevation;
-    cam.heading = heading;
-    cam.anchorZ = art.anchorZ;
-    cam.anchorY = art.anchorY;
-    cam.groundShadow = art.groundShadow;
-    cam.scale = art.scale;
-    return RenderModel(art.model, cam, canvas, canvas);
-}
-
 struct SpriteResult {
     Bytes entry;
-    int boxW = 0, boxH = 0;
+    int selectW = 0, selectH = 0; // round the loaded frames
 };
 
 SpriteResult MakeUnitSprite(unsigned type) {
@@ -146,13 +152,24 @@ SpriteResult MakeUnitSprite(unsigned type) {
             for (int facing = 0; facing < 5; ++facing)
                 frames.push_back(Render(type, pose, facing * 45.0, canvas));
     } else {
-        frames.push_back(Render(type, 0, 0, 224));
+        // A building is scaled to the width of its footprint, shadow aside.
+        int halfW = 1, halfH = 1;
+        HalfExtent(Render(type, 0, 0, 224, 1.0, false), halfW, halfH);
+        double fit = (Footprint(type).width * 16 + 1) / static_cast<double>(halfW);
+        double scale = std::min(BuildUnitArt(type, 0).scale, fit);
+        frames.push_back(Render(type, 0, 0, 224, scale));
         if (type % 2 == 0 && type != 90 && type != 92)
-            frames.push_back(Render(type, 1, 0, 224));
+            frames.push_back(Render(type, 1, 0, 224, scale));
     }
+    int selHalfW = 1, selHalfH = 1;
+    for (size_t i = 0; i < LoadedFrames(type); ++i)
+        HalfExtent(frames[i], selHalfW, selHalfH);
     SpriteResult r;
-    std::vector<SpriteImage> boxed = CropToBox(frames, r.boxW, r.boxH);
-    SpriteBuilder b(r.boxW, r.boxH);
+    r.selectW = 2 * selHalfW - 4;
+    r.selectH = 2 * selHalfH - 4;
+    int boxW = 0, boxH = 0;
+    std::vector<SpriteImage> boxed = CropToBox(frames, boxW, boxH);
+    SpriteBuilder b(boxW, boxH);
     std::vector<size_t> data;
     for (const SpriteImage& f : boxed)
         data.push_back(b.AddData(f));
@@ -269,7 +286,7 @@ void AddUnitEntries(EntryMap& entries) {
             sprites[file] = MakeUnitSprite(t);
         const SpriteResult& s = sprites[file];
         // Units are framed round their figure; buildings by their footprint.
-        Size2 box{s.boxW - 4, s.boxH - 4};
+        Size2 box{s.selectW, s.selectH};
         if (t >= 58) {
             Size2 fp = Footprint(t);
             box = {fp.width * 32, fp.height * 32};
