@@ -95,8 +95,7 @@ private:
 
     uint16_t Add(const TilePlan& plan) { return m_tables.AddMegatile(terrain::PaintTile(plan)); }
 
-    // Clean variants 0..3, an empty word, filler variants 5..7. Open ground and water repeat
-    // two of their clean looks mirrored: the tiles stay seamless, and the minitile table shows it.
+    // Clean variants 0..5, an empty word, filler variants 7..9.
     void BuildSolid(int code) {
         Group& g = m_groups[code];
         g.pattern.fill(static_cast<uint8_t>(code));
@@ -104,21 +103,18 @@ private:
         TilePlan plan;
         plan.kind = TilePlan::Kind::Solid;
         plan.base = static_cast<uint8_t>(code);
-        const bool mirrorable = code <= 6;
-        terrain::TilePixels first{};
-        for (int v = 0; v < 4; ++v) {
+        // Six clean looks; for open ground the last two are the first two mirrored (water keeps
+        // six of its own: its glints would repeat too plainly).
+        const bool mirrorable = code >= 3 && code <= 6;
+        std::array<terrain::TilePixels, 6> clean{};
+        for (int v = 0; v < 6; ++v) {
             plan.seed = SeedOf(code, v);
-            terrain::TilePixels tile = terrain::PaintTile(plan);
-            if (v == 0)
-                first = tile;
-            if (mirrorable && v == 2)
-                tile = terrain::MirrorTile(first, false);
-            if (mirrorable && v == 3)
-                tile = terrain::MirrorTile(tile, code >= 3);
-            g.words[v] = m_tables.AddMegatile(tile);
+            clean[v] = mirrorable && v >= 4 ? terrain::MirrorTile(clean[v - 4], v == 5)
+                                            : terrain::PaintTile(plan);
+            g.words[v] = m_tables.AddMegatile(clean[v]);
         }
         plan.decorated = true;
-        for (int v = 5; v < 8; ++v) {
+        for (int v = 7; v < 10; ++v) {
             plan.seed = SeedOf(code, v);
             g.words[v] = Add(plan);
         }

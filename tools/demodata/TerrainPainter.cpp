@@ -73,8 +73,18 @@ private:
         return Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), salt, m_plan.seed) - 0.5;
     }
 
-    double Noise(double x, double y, double spacing, int octaves, uint32_t edgeSeed) const {
-        return TileNoise(x, y, spacing, octaves, edgeSeed, m_plan.seed ^ edgeSeed);
+    // Textures share only a narrow band along the edges, so that a field of tiles shows no
+    // lattice; rock, whose light follows the slope, needs a wider one.
+    double Noise(double x, double y, double spacing, int octaves, uint32_t edgeSeed,
+                 double reach = 4.0) const {
+        return TileNoise(x, y, spacing, octaves, edgeSeed, m_plan.seed ^ edgeSeed, reach);
+    }
+
+    // Small clumps of the tile's own, too fine to show where they meet the neighbour's.
+    // Anything shared along the edges is shared by every tile and shows the tile lattice, so
+    // the ground's look comes mostly from these.
+    double Speckle(double x, double y, double spacing, uint32_t salt) const {
+        return FreeNoise(x, y, spacing, 2, m_plan.seed * 31u + salt);
     }
 
     // Fraction of the `other` code at a point of the tile, from the corners with a border that
@@ -85,23 +95,28 @@ private:
         auto c = [&](int bit) { return (m_plan.mask & bit) ? 1.0 : 0.0; };
         const double b =
             c(1) * (1 - u) * (1 - v) + c(2) * u * (1 - v) + c(4) * (1 - u) * v + c(8) * u * v;
-        return b + 0.44 * TileNoise(x, y, 16, 3, kBorderSeed, m_plan.seed, 10.0);
+        return b + 0.44 * TileNoise(x, y, 16, 3, kBorderSeed, m_plan.seed, 7.0);
     }
 
     // ---- ground ----
 
     double WaterLevel(int code, double x, double y) const {
         const double base = code == kDeepWater ? 0.2 : 0.6;
-        return base + 0.2 * Noise(x, y, 16, 3, kTextureSeed);
+        return base + 0.1 * Noise(x, y, 16, 3, kTextureSeed) + 0.1 * Speckle(x, y, 4.0, 11);
     }
 
     uint8_t WaterPixel(double level, int x, int y, double glintBoost) {
         const double cx = x + 0.5;
         const double cy = y + 0.5;
-        const double ripple = Noise(cx, cy, 6, 2, kGlintSeed) + glintBoost;
-        if (ripple > 0.3 && Grain(x, y, 7) > -0.1) {
+        // Glints are too small to need their neighbours: each tile scatters its own.
+        // Stretched across, the glints lie along the wave crests; each tile scatters its own,
+        // and they fade out before the tile's sides so that none is cut off there.
+        const double side = std::min(cx, 32.0 - cx);
+        const double ripple = FreeNoise(cx * 0.4, cy * 1.5, 2.5, 2, m_plan.seed * 31u + 14) +
+                              glintBoost - 0.2 * (1 - SmoothStep(0.5, 3.0, side));
+        if (ripple > 0.3 && Grain(x, y, 7) > -0.3) {
             // Phase grows southward: turning the range moves the glints along the waves.
-            const double phase = cy * (4.0 / 32.0) + 0.9 * Noise(cx, cy, 16, 2, kDetailSeed);
+            const double phase = cy * (4.0 / 32.0) + 0.9 * Speckle(cx, cy, 12.0, 15);
             const Ramp r = level < 0.45 ? kDeepShimmer : kShallowShimmer;
             double p = phase - std::floor(phase);
             return static_cast<uint8_t>(r.first +
@@ -120,8 +135,8 @@ private:
             return WaterPixel(WaterLevel(code, cx, cy) + tone, x, y, 0);
         case kDarkDirtCode:
         case kLightDirtCode: {
-            const double t = 0.52 + 0.36 * Noise(cx, cy, 12, 3, kTextureSeed) +
-                             0.10 * Noise(cx, cy, 3, 1, kDetailSeed) + 0.12 * Grain(x, y, 1) + tone;
+            const double t = 0.52 + 0.14 * Noise(cx, cy, 12, 3, kTextureSeed) +
+                             0.26 * Speckle(cx, cy, 2.5, 12) + 0.12 * Grain(x, y, 1) + tone;
             return Shade(code == kLightDirtCode ? kLightDirt : kDarkDirt, t);
         }
         case kDarkGrassCode:
@@ -130,7 +145,8 @@ private:
         case kOrcWall: {
             // Blades: grain stretched down the column, over patches of lighter and darker turf.
             const double blade = 0.6 * Grain(x, y, 2) + 0.4 * Grain(x, y + 1, 2);
-            const double t = 0.5 + 0.32 * Noise(cx, cy, 10, 3, kTextureSeed) + 0.26 * blade + tone;
+            const double t = 0.5 + 0.12 * Noise(cx, cy, 10, 3, kTextureSeed) +
+                             0.24 * Speckle(cx, cy, 2.5, 13) + 0.26 * blade + tone;
             return Shade(code == kDarkGrassCode ? kDarkGrass : kLightGrass, t);
         }
         case kTreeCode:
@@ -295,14 +311,14 @@ private:
             for (int k = 0; k < rings; ++k) {
                 const double cx = 9 + rnd(k, 2) * 14;
                 const double cy = 9 + rnd(k, 3) * 14;
-                const double radius = 3.5 + rnd(k, 4) * 2.5;
+                const double radius = 4.5 + rnd(k, 4) * 2.5;
                 for (int y = 3; y < 29; ++y)
                     for (int x = 3; x < 29; ++x) {
                         // Rings seen at a slant, broken here and there like real ripples.
-                        const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 1.6);
+                        const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 2.0);
                         const bool ring =
                             std::fabs(d - radius) < 0.5 || std::fabs(d - radius * 0.5) < 0.45;
-                        if (ring && Grain(x, y, 20) > -0.3) {
+                        if (ring) {
                             const int phase = static_cast<int>(d * 1.2 + 3 * k) % r.count;
                             At(x, y) = static_cast<uint8_t>(r.first + phase);
                         }
@@ -433,9 +449,9 @@ private:
         // A height over the tile: zero on the dirt, rising steeply at the border, then craggy.
         auto height = [&](double x, double y) {
             const double mass =
-                SmoothStep(0.42, 0.6, field(x, y) + 0.1 * Noise(x, y, 8, 2, kDetailSeed));
-            const double crag = Noise(x, y, 14, 2, kRockSeed);
-            const double ridge = 0.5 - std::fabs(Noise(x, y, 10, 2, kTextureSeed));
+                SmoothStep(0.42, 0.6, field(x, y) + 0.1 * Noise(x, y, 8, 2, kDetailSeed, 8.0));
+            const double crag = Noise(x, y, 14, 2, kRockSeed, 8.0);
+            const double ridge = 0.5 - std::fabs(Noise(x, y, 10, 2, kTextureSeed, 8.0));
             return mass * (0.6 + 0.5 * (crag + 0.5) + 0.35 * ridge);
         };
         for (int y = 0; y < 32; ++y) {
@@ -457,7 +473,7 @@ private:
                 const double light = std::clamp(2.2 * (gx + 1.2 * gy), -0.5, 0.42);
                 double t =
                     0.48 + std::round(light * 6.0) / 6.0 + 0.06 * Grain(x, y, 14) + 0.1 * (h - 0.8);
-                const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed));
+                const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed, 8.0));
                 if (crevice < 0.03)
                     t -= 0.25;
                 if (m_plan.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
