@@ -62,10 +62,16 @@ Picture Render(const CKromeditDoc& doc, const Rect& dirty, bool oil = false, int
     return p;
 }
 
+// Every test starts on the demo data, also when it runs alone.
+class RenderPass : public ::testing::Test {
+protected:
+    void SetUp() override { LoadDemoGameData(); }
+};
+
 const Rect kWhole(0, 0, 1 << 20, 1 << 20);
 constexpr uint8_t kGround = 0, kAir = 40;
 
-TEST(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
+TEST_F(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
     auto doc = MakeMap();
     doc->m_pTiles[0] = 0xFFF0;                                       // group past the table
     doc->m_pTiles[9] = uint16_t((doc->m_nTileGroups - 1) << 4 | 15); // maybe an empty variant
@@ -86,7 +92,7 @@ TEST(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
     EXPECT_EQ(rendered.bits, want.bits);
 }
 
-TEST(RenderPass, OneDirtyPixelRedrawsItsCellAndTheUnitsWithinThreeCells) {
+TEST_F(RenderPass, OneDirtyPixelRedrawsItsCellAndTheUnitsWithinThreeCells) {
     ASSERT_NE(UnitSprite(kGround), nullptr);
     const Rect dirty(40, 40, 41, 41);
     auto bare = MakeMap();
@@ -115,7 +121,7 @@ TEST(RenderPass, OneDirtyPixelRedrawsItsCellAndTheUnitsWithinThreeCells) {
     EXPECT_NE(Render(*onlyOutside, kWhole).bits, full.bits) << "the far units draw nothing";
 }
 
-TEST(RenderPass, AnUpperLayerUnitStandsOnTheMarkerDrawnAtItsUnliftedPlace) {
+TEST_F(RenderPass, AnUpperLayerUnitStandsOnTheMarkerDrawnAtItsUnliftedPlace) {
     ASSERT_NE(UnitSprite(kAir), nullptr);
     ASSERT_NE(MarkerSprite(), nullptr);
     auto doc = MakeMap();
@@ -140,7 +146,7 @@ TEST(RenderPass, AnUpperLayerUnitStandsOnTheMarkerDrawnAtItsUnliftedPlace) {
     EXPECT_NE(drawn.bits, unitOnly.bits) << "no marker under the unit";
 }
 
-TEST(RenderPass, ASelectedUnitIsFramedInWhiteAtItsUnliftedFootprint) {
+TEST_F(RenderPass, ASelectedUnitIsFramedInWhiteAtItsUnliftedFootprint) {
     for (auto [type, layer] : {std::pair<uint8_t, int8_t>{kGround, 0}, {kAir, 1}}) {
         auto doc = MakeMap();
         CKromUnit& unit = AddRawUnit(*doc, 3, 3, type, 0, layer);
@@ -164,7 +170,7 @@ TEST(RenderPass, ASelectedUnitIsFramedInWhiteAtItsUnliftedFootprint) {
     }
 }
 
-TEST(RenderPass, OilLevelsShowOnlyWhenAskedOnEvenWaterCellsWithOil) {
+TEST_F(RenderPass, OilLevelsShowOnlyWhenAskedOnEvenWaterCellsWithOil) {
     auto doc = MakeMap();
     const Picture before = Render(*doc, kWhole);
     struct Cell {
@@ -212,7 +218,7 @@ TEST(RenderPass, OilLevelsShowOnlyWhenAskedOnEvenWaterCellsWithOil) {
                 << "cell " << x / 32 << "," << y / 32 << " pixel " << x % 32 << "," << y % 32;
 }
 
-TEST(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
+TEST_F(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
     ASSERT_EQ(UnitSprite(14), nullptr);
     auto doc = MakeMap();
     const Picture bare = Render(*doc, kWhole);
@@ -223,7 +229,7 @@ TEST(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
     EXPECT_EQ(Render(*doc, kWhole, true).bits, bare.bits);
 }
 
-TEST(RenderPass, AWideDirtyRectangleIsClippedToTheMapAndTheSurface) {
+TEST_F(RenderPass, AWideDirtyRectangleIsClippedToTheMapAndTheSurface) {
     auto doc = MakeMap();
     const Picture full = Render(*doc, kWhole, false, 1024, 1024);
     // a surface of 100 x 70 pixels whose origin is cell (30, 30): only 64 x 64 of it is map
