@@ -28,8 +28,9 @@ void StartGameDataOnce() {
     (void)started;
 }
 
-// A 128 x 128 map with every terrain in patches, and 300 units and buildings of all players
-// placed under the placement rules, all of them in the part that the surface shows.
+// A 128 x 128 map with every terrain in patches, oil in a quarter of the water's oil cells, and
+// 300 units and buildings of all players placed under the placement rules, all of them in the
+// part that the surface shows.
 CKromeditDoc& BusyMap() {
     static std::unique_ptr<CKromeditDoc> doc = [] {
         StartGameDataOnce();
@@ -40,6 +41,10 @@ CKromeditDoc& BusyMap() {
                 const uint8_t code = uint8_t(1 + ((x / 9) * 3 + (y / 7) * 5) % 8);
                 PaintCell(*d, x, y, code, 32904);
             }
+        for (int y = 0; y < 128; y += 2)
+            for (int x = (y / 2) % 4 * 2; x < 128; x += 8)
+                for (int level = 0; level < 1 + (x + y) % 4; ++level)
+                    d->IncreaseOil(x, y);
         std::vector<int> types;
         for (int t = 0; t <= 92; ++t)
             if (UnitSprite(unsigned(t)))
@@ -75,7 +80,12 @@ void BM_RenderSurface(benchmark::State& state) {
         benchmark::DoNotOptimize(bits.data());
         benchmark::ClobberMemory();
     }
+    int oil = 0;
+    for (int y = originY; y < originY + kSurfaceRows; ++y)
+        for (int x = originX; x < originX + kSurfaceCols; ++x)
+            oil += doc.OilAmount(x, y) != 0;
     state.counters["units"] = doc.m_units.GetSize();
+    state.counters["oil_cells"] = oil;
 }
 BENCHMARK(BM_RenderSurface);
 
