@@ -36,6 +36,14 @@ void Perpendiculars(Vec3 w, Vec3& u, Vec3& v) {
     v = Cross(w, u);
 }
 
+// A turn about z, its sine and cosine taken once.
+struct Turn {
+    double c, s;
+    explicit Turn(double degrees)
+        : c(std::cos(degrees * kPi / 180)), s(std::sin(degrees * kPi / 180)) {}
+    Vec3 operator()(Vec3 p) const { return {p.x * c - p.y * s, p.x * s + p.y * c, p.z}; }
+};
+
 Vec3 RotateZ(Vec3 p, double degrees) {
     double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
     return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
@@ -235,10 +243,13 @@ bool Marked(Pattern pattern, Vec3 p, Vec3 n) {
     return false;
 }
 
-bool Cast(const Model& model, Vec3 o, Vec3 d, Hit& best) {
+using PartList = std::vector<const Model::Part*>;
+
+bool Cast(const PartList& parts, Vec3 o, Vec3 d, Hit& best) {
     best.t = std::numeric_limits<double>::infinity();
     best.part = nullptr;
-    for (const Model::Part& part : model.Parts()) {
+    for (const Model::Part* p : parts) {
+        const Model::Part& part = *p;
         Vec3 oc = part.centre - o;
         double along = Dot(oc, d);
         if (Dot(oc, oc) - along * along > part.bound * part.bound)
@@ -342,18 +353,42 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     Vec3 half = Normalized(light - dir);
     Vec3 anchor{0, camera.anchorY, camera.anchorZ};
     // Rays go into model space by the heading; normals come back the other way.
-    Vec3 dirModel = RotateZ(dir, camera.heading);
+    Turn toModel(camera.heading), toWorld(-camera.heading);
+    Vec3 dirModel = toModel(dir);
+
+    // Each 8 x 8 tile of the image only tries the parts whose bounding spheres reach into it.
+    constexpr int kTile = 8;
+    int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
+    std::vector<PartList> bins(static_cast<size_t>(tilesX * tilesY));
+    PartList all;
+    for (const Model::Part& part : model.Parts()) {
+        all.push_back(&part);
+        Vec3 c = toWorld(part.centre) - anchor;
+        double px = c.x * camera.scale + width / 2.0,
+               py = -Dot(c, up) * camera.scale + height / 2.0;
+        double r = part.bound * camera.scale + 1;
+        int x0 = std::max(0, static_cast<int>(std::floor((px - r) / kTile)));
+        int x1 = std::min(tilesX - 1, static_cast<int>(std::floor((px + r) / kTile)));
+        int y0 = std::max(0, static_cast<int>(std::floor((py - r) / kTile)));
+        int y1 = std::min(tilesY - 1, static_cast<int>(std::floor((py + r) / kTile)));
+        for (int ty = y0; ty <= y1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx)
+                bins[static_cast<size_t>(ty * tilesX + tx)].push_back(&part);
+    }
 
     size_t count = static_cast<size_t>(width * height);
     std::vector<Hit> hits(count);
     std::vector<bool> hit(count, false);
     for (int iy = 0; iy < height; ++iy)
         for (int ix = 0; ix < width; ++ix) {
+            const PartList& parts = bins[static_cast<size_t>((iy / kTile) * tilesX + ix / kTile)];
+            if (parts.empty())
+                continue;
             double sx = (ix + 0.5 - width / 2.0) / camera.scale;
             double sy = (iy + 0.5 - height / 2.0) / camera.scale;
             Vec3 p = anchor + Vec3{sx, 0, 0} - up * sy - dir * 400;
             size_t i = static_cast<size_t>(iy * width + ix);
-            hit[i] = Cast(model, RotateZ(p, camera.heading), dirModel, hits[i]);
+            hit[i] = Cast(parts, toModel(p), dirModel, hits[i]);
         }
 
     SpriteImage image(width, height);
@@ -379,7 +414,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 if (hit[q] && hits[q].part != h.part && hits[q].t < h.t - 3.5 / camera.scale)
                     edge = true;
             }
-            Vec3 n = Normalized(RotateZ(h.normal, -camera.heading));
+            Vec3 n = Normalized(toWorld(h.normal));
             if (Dot(n, dir) > 0)
                 n = n * -1;
             double diffuse = std::max(0.0, Dot(n, light));
@@ -422,8 +457,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 continue;
             Vec3 g = p + dir * (-p.z / dir.z);
             Hit shadowHit;
-            Vec3 from = RotateZ(g + light * 0.5, camera.heading);
-            if (Cast(model, from, RotateZ(light, camera.heading), shadowHit))
+            Vec3 from = toModel(g + light * 0.5);
+            if (Cast(all, from, toModel(light), shadowHit))
                 result.Set(ix, iy, kShadow);
         }
     return result;
