@@ -5,6 +5,7 @@
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
 
 PositionRule PositionRuleOf(unsigned tool) {
     if (tool == ID_TOOL_OIL || (tool >= ID_UNIT_FIRST + 26 && tool <= ID_UNIT_FIRST + 43))
@@ -108,6 +109,38 @@ void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift) {
         unit.m_nFlags |= kUnitSelected;
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
+}
+
+Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous) {
+    if ((tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK) || tool == ID_TOOL_OIL)
+        return Rect(x, y, x + 32, y + 32);
+    if (tool >= ID_UNIT_FIRST && tool <= ID_UNIT_LAST) {
+        const UnitSize fp = UnitFootprint(tool - ID_UNIT_FIRST);
+        return Rect(x, y, x + fp.width * 32, y + fp.height * 32);
+    }
+    return previous;
+}
+
+CursorFrame CursorFrameOf(const CKromeditDoc& doc, unsigned tool, int x, int y) {
+    if (tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK)
+        return CursorFrame::White;
+    const bool units = tool >= ID_UNIT_FIRST && tool <= ID_UNIT_LAST;
+    if (!units && tool != ID_TOOL_OIL)
+        return CursorFrame::None;
+    // Floor division: the cursor starts at (-100, -100), before the pointer first moves.
+    int cx = x >= 0 ? x / 32 : -((31 - x) / 32);
+    int cy = y >= 0 ? y / 32 : -((31 - y) / 32);
+    const unsigned type = tool - ID_UNIT_FIRST;
+    if (tool == ID_TOOL_OIL || (type >= 26 && type <= 43)) {
+        cx &= ~1;
+        cy &= ~1;
+    }
+    // The placement tests read the square matrix; a cell off the map can take nothing.
+    if (!doc.IsInside(cx, cy))
+        return CursorFrame::Red;
+    const bool allowed =
+        tool == ID_TOOL_OIL ? doc.OilAllowed(cx, cy) : doc.CanPlaceUnit(cx, cy, int(type));
+    return allowed ? CursorFrame::White : CursorFrame::Red;
 }
 
 bool ShowsOilOverlay(unsigned tool, bool oilView) {

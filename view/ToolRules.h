@@ -3,6 +3,8 @@
 // cell lies for each tool, acting with a tool at a cell, and the Grab click.
 #include <cstdint>
 
+#include "platform/Rect.h"
+
 class CKromeditDoc;
 
 // Mouse flags of a press, as the view keeps them for the whole stroke.
@@ -56,6 +58,18 @@ bool ActWithTool(CKromeditDoc& doc, const ToolState& state, int cellX, int cellY
 // Shift flips that unit's selection; without Shift it becomes the only selected unit. Where no
 // unit is, the selection is cleared.
 void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift);
+
+// The cursor rectangle in map pixels after the cursor moved to the snapped position (x, y): the
+// cell for terrain tools and Oil, the unit's footprint for unit tools; Grab and the walls keep
+// the previous one.
+Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous);
+
+enum class CursorFrame { None, White, Red };
+
+// The cursor frame's colour for the cursor at map pixel (x, y): terrain tools always white; unit
+// tools white where the unit may be placed (sea and air units tested at the even cell below),
+// Oil where oil may be set; Grab and the walls draw none. A cell off the map is red.
+CursorFrame CursorFrameOf(const CKromeditDoc& doc, unsigned tool, int x, int y);
 
 // The oil amounts are shown while View Oil is on or the Oil tool is current.
 bool ShowsOilOverlay(unsigned tool, bool oilView);

@@ -7,6 +7,7 @@
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
 #include "support/GameData.h"
 #include "view/EditCommands.h"
 #include "view/ToolRules.h"
@@ -134,6 +135,44 @@ TEST(ActWithTool, PaintsPlacesAndChangesOilAsTheToolSays) {
     // Grab and the walls do nothing
     for (unsigned tool : {ID_TOOL_GRAB, ID_TOOL_HUMAN_WALL, ID_TOOL_ORC_WALL})
         EXPECT_FALSE(ActWithTool(*doc, Tool(tool), 12, 12, kMouseLeftButton));
+}
+
+TEST(ToolRules, TheCursorFrameFollowsTheToolAndWhatTheCellAllows) {
+    auto doc = NewMap();
+    doc->AddUnit(4, 4, 0, 0);              // a ground unit on cell (4, 4)
+    doc->AddUnit(10, 10, 40, 0);           // an air unit over (10..11, 10..11)
+    doc->m_pSquares[6 * 32 + 6] |= 0x0040; // oil can go on (6, 6)
+    struct Case {
+        unsigned tool;
+        int x, y; // cursor, map pixels
+        CursorFrame frame;
+    } cases[] = {
+        {ID_TOOL_GRASS, 4 * 32, 4 * 32, CursorFrame::White},
+        {ID_TOOL_ROCK, -100, -100, CursorFrame::White},
+        {ID_TOOL_GRAB, 0, 0, CursorFrame::None},
+        {ID_TOOL_HUMAN_WALL, 0, 0, CursorFrame::None},
+        {ID_UNIT_FIRST + 2, 5 * 32, 4 * 32, CursorFrame::White},
+        {ID_UNIT_FIRST + 2, 4 * 32, 4 * 32, CursorFrame::Red},      // taken by the unit
+        {ID_UNIT_FIRST + 2, 10 * 32, 10 * 32, CursorFrame::White},  // under the air unit
+        {ID_UNIT_FIRST + 40, 11 * 32, 11 * 32, CursorFrame::Red},   // rounds down to (10, 10)
+        {ID_UNIT_FIRST + 40, 12 * 32, 11 * 32, CursorFrame::White}, // rounds down to (12, 10)
+        {ID_TOOL_OIL, 7 * 32, 7 * 32, CursorFrame::White},          // rounds down to (6, 6)
+        {ID_TOOL_OIL, 8 * 32, 6 * 32, CursorFrame::Red},
+        {ID_UNIT_FIRST + 2, -100, -100, CursorFrame::Red}, // before the pointer first moved
+        {ID_UNIT_FIRST + 2, 40 * 32, 3 * 32, CursorFrame::Red},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CursorFrameOf(*doc, c.tool, c.x, c.y), c.frame)
+            << c.tool << " at " << c.x << "," << c.y;
+
+    const Rect previous(1, 2, 3, 4);
+    const UnitSize townhall = UnitFootprint(74);
+    EXPECT_EQ(CursorRectOf(ID_TOOL_WATER, 64, 96, previous), Rect(64, 96, 96, 128));
+    EXPECT_EQ(CursorRectOf(ID_TOOL_OIL, 64, 64, previous), Rect(64, 64, 96, 96));
+    EXPECT_EQ(CursorRectOf(ID_UNIT_FIRST + 74, 32, 0, previous),
+              Rect(32, 0, 32 + townhall.width * 32, townhall.height * 32));
+    EXPECT_EQ(CursorRectOf(ID_TOOL_GRAB, 64, 64, previous), previous);
+    EXPECT_EQ(CursorRectOf(ID_TOOL_ORC_WALL, 64, 64, previous), previous);
 }
 
 // Counts the notifications a document sends.
