@@ -114,9 +114,9 @@ void Shield(Model& m, Vec3 c, Vec3 facing, double r, Material face) {
 void Axe(Model& m, Vec3 hand, Vec3 top, double bladeSize) {
     Vec3 dir = Normalized(top - hand);
     m.Rod(hand - dir * 4, top, 0.75, kWood);
-    Vec3 out = Normalized(Cross(dir, V(1, 0, 0)));
-    if (std::fabs(Dot(out, out)) < 0.5)
-        out = V(0, 1, 0);
+    // The blade stands out from the haft towards the front.
+    Vec3 across = Cross(dir, V(1, 0, 0));
+    Vec3 out = Dot(across, across) > 0.01 ? Normalized(across) : V(0, 1, 0);
     Vec3 bladeCentre = top - dir * (bladeSize * 0.6) + out * (bladeSize * 0.5);
     m.Add(Shape::Sphere, bladeCentre, out * (bladeSize * 0.75), dir * bladeSize,
           Normalized(Cross(out, dir)) * 0.5, kSteel, {{{-1, 0, 0}, 0.2}});
@@ -137,8 +137,9 @@ void Spear(Model& m, Vec3 hand, Vec3 tip) {
 
 void Loincloth(Model& m, const Figure& f) {
     m.Box(Scaled(f, V(0, 3.0, 10.5)), V(3.2, 0.6, 3.2) * f.s, kOwner);
-    m.Ellipsoid(Scaled(f, V(0, 0, 13.4)), V(5.4 * f.s * f.bulk, 3.9 * f.s * f.bulk, 1.2 * f.s),
-                kLeather);
+    // the belt carries the owner's colour round to the back
+    m.Ellipsoid(Scaled(f, V(0, 0, 13.4)), V(5.4 * f.s * f.bulk, 3.9 * f.s * f.bulk, 1.3 * f.s),
+                kOwner);
 }
 
 // ---- land units --------------------------------------------------------------------------
@@ -458,7 +459,6 @@ UnitArt Bombers(bool goblin, int pose) {
         a.model.Rod(c + V(0, 0, 4), c + V(1, 0, 7), 0.5, kCloth);
         a.model.Ellipsoid(c + V(1, 0, 7.8), V(1.2, 1.2, 1.2), kGlow);
     }
-    a.model.Rod(c + V(-4, -1, 3), c + V(0, -4, 12) - c + Scaled(f, V(0, 0, 22)), 0.1, kDark);
     a.anchorZ = 12;
     return a;
 }
