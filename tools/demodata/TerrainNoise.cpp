@@ -33,17 +33,19 @@ double Lattice(int ix, int iy, int octave, uint32_t seed) {
            0.5;
 }
 
-double ValueNoise(double x, double y, double spacing, int octave, uint32_t seed) {
+// period 0: no wrap; otherwise lattice indices wrap at `period` cells.
+double ValueNoise(double x, double y, double spacing, int octave, uint32_t seed, int period = 0) {
     const double gx = x / spacing;
     const double gy = y / spacing;
     const int ix = static_cast<int>(std::floor(gx));
     const int iy = static_cast<int>(std::floor(gy));
     const double fx = Fade(gx - ix);
     const double fy = Fade(gy - iy);
-    const double a = Lattice(ix, iy, octave, seed);
-    const double b = Lattice(ix + 1, iy, octave, seed);
-    const double c = Lattice(ix, iy + 1, octave, seed);
-    const double d = Lattice(ix + 1, iy + 1, octave, seed);
+    auto wrap = [period](int i) { return period > 0 ? ((i % period) + period) % period : i; };
+    const double a = Lattice(wrap(ix), wrap(iy), octave, seed);
+    const double b = Lattice(wrap(ix + 1), wrap(iy), octave, seed);
+    const double c = Lattice(wrap(ix), wrap(iy + 1), octave, seed);
+    const double d = Lattice(wrap(ix + 1), wrap(iy + 1), octave, seed);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
@@ -68,6 +70,20 @@ double FreeNoise(double x, double y, double spacing, int octaves, uint32_t seed)
         spacing *= 0.5;
     }
     // Averaged value noise loses spread; bring it back to about the range of one octave.
+    return std::clamp(sum / norm * 1.6, -0.5, 0.5);
+}
+
+double PeriodicNoise(double x, double y, double spacing, int octaves, uint32_t seed) {
+    double sum = 0;
+    double norm = 0;
+    double amp = 1;
+    for (int o = 0; o < octaves; ++o) {
+        const int period = std::max(1, static_cast<int>(std::lround(32.0 / spacing)));
+        sum += amp * ValueNoise(x, y, 32.0 / period, o, seed, period);
+        norm += amp;
+        amp *= 0.55;
+        spacing *= 0.5;
+    }
     return std::clamp(sum / norm * 1.6, -0.5, 0.5);
 }
 

@@ -14,7 +14,9 @@ double Hash01(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 
 // Value noise in -0.5..0.5 over pixel coordinates, several octaves from `spacing` pixels down.
 double FreeNoise(double x, double y, double spacing, int octaves, uint32_t seed);
-// The same, evaluated on coordinates folded into the tile's top-left quarter.
+// The same, repeating every 32 pixels both ways (spacing should divide 32).
+double PeriodicNoise(double x, double y, double spacing, int octaves, uint32_t seed);
+// The same as FreeNoise, evaluated on coordinates folded into the tile's top-left quarter.
 double EdgeNoise(double x, double y, double spacing, int octaves, uint32_t seed);
 // 0 on the tile border, 1 from `reach` pixels inside it.
 double InteriorWeight(double x, double y, double reach);

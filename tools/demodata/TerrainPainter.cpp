@@ -445,13 +445,24 @@ private:
 
     // ---- rock ----
 
+    // Rock's light follows its slope, so its shapes must run on smoothly far into the tile:
+    // they are shared over a wide band, with noise that repeats with the tile rather than
+    // mirrors, which would show a kaleidoscope at every corner.
+    double RockNoise(double x, double y, double spacing, int octaves, uint32_t edgeSeed) const {
+        const double w = InteriorWeight(x, y, 14.0);
+        const double e = PeriodicNoise(x, y, spacing, octaves, edgeSeed);
+        const double f = FreeNoise(x, y, spacing, octaves, m_plan.seed ^ edgeSeed);
+        return ((1 - w) * e + w * f) / std::sqrt((1 - w) * (1 - w) + w * w);
+    }
+
     template <class FieldFn> void PaintRock(FieldFn field) {
         // A height over the tile: zero on the dirt, rising steeply at the border, then craggy.
         auto height = [&](double x, double y) {
             const double mass =
-                SmoothStep(0.42, 0.6, field(x, y) + 0.1 * Noise(x, y, 8, 2, kDetailSeed, 8.0));
-            const double crag = Noise(x, y, 14, 2, kRockSeed, 8.0);
-            const double ridge = 0.5 - std::fabs(Noise(x, y, 10, 2, kTextureSeed, 8.0));
+                SmoothStep(0.42, 0.6, field(x, y) + 0.1 * RockNoise(x, y, 8, 2, kDetailSeed));
+            const double crag = RockNoise(x, y, 16, 2, kRockSeed);
+            const double fold = RockNoise(x, y, 8, 2, kTextureSeed);
+            const double ridge = 0.5 - std::sqrt(fold * fold + 0.01);
             return mass * (0.6 + 0.5 * (crag + 0.5) + 0.35 * ridge);
         };
         for (int y = 0; y < 32; ++y) {
@@ -473,12 +484,9 @@ private:
                 const double light = std::clamp(2.2 * (gx + 1.2 * gy), -0.5, 0.42);
                 double t =
                     0.48 + std::round(light * 6.0) / 6.0 + 0.06 * Grain(x, y, 14) + 0.1 * (h - 0.8);
-                const double crevice = std::fabs(Noise(cx, cy, 10, 2, kTextureSeed, 8.0));
-                if (crevice < 0.03)
-                    t -= 0.25;
-                if (m_plan.decorated && std::fabs(Noise(cx, cy, 9, 2, kGlintSeed)) < 0.025)
-                    t -= 0.35; // cracks
-                At(x, y) = Shade(kRock, t);
+                // Filler rock grows lichen on the faces that get the sun.
+                const bool lichen = m_plan.decorated && light > 0 && Speckle(cx, cy, 3.0, 17) > 0.3;
+                At(x, y) = lichen ? kMoss : Shade(kRock, t);
             }
         }
     }
