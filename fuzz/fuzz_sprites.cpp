@@ -26,12 +26,7 @@
 #include "engine/Lzss.h"
 #include "engine/Sprites.h"
 
-// The fuzz targets are not linked with the packer library; its two sources come in here, left
-// out of the coverage so that the fuzzer spends its effort on the loader, not on the encoder.
-#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
-#include "tools/packer/ArchivePacker.cpp"
-#include "tools/packer/Lzss.cpp"
-#pragma clang attribute pop
+#include "tools/packer/ArchivePacker.h"
 
 namespace {
 
