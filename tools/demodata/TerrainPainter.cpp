@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kBorderSeed = 0xB0DE7u;
 constexpr uint32_t kTextureSeed = 0x7E87u;
 constexpr uint32_t kDetailSeed = 0xDE7A1u;
-constexpr uint32_t kGlintSeed = 0x611A7u;
 constexpr uint32_t kCrownSeed = 0xC20C7u;
 constexpr uint32_t kRockSeed = 0x20C4u;
 
