@@ -367,19 +367,22 @@ private:
         const uint32_t s = m_plan.seed;
         // Candidates are tried until the tile's part of the wood holds enough of them, so that
         // a wood on half a tile is as dense as a whole one.
-        const int inner = 5 + static_cast<int>(Hash01(0, 0, 10, s) * 3);
+        const int inner = 6 + static_cast<int>(Hash01(0, 0, 10, s) * 4);
         int planted = 0;
-        for (int k = 0; k < 16 && planted < inner; ++k) {
+        for (int k = 0; k < 20 && planted < inner; ++k) {
             const auto uk = static_cast<uint32_t>(k);
             Crown c{};
-            c.x = 7.0 + 18.0 * Hash01(uk, 1, 1, s);
-            c.y = 7.0 + 18.0 * Hash01(uk, 1, 2, s);
-            const double room = std::min({c.x - 1.5, c.y - 1.5, 28.5 - c.x, 28.5 - c.y}) / 1.15;
+            c.x = 5.0 + 22.0 * Hash01(uk, 1, 1, s);
+            c.y = 5.0 + 22.0 * Hash01(uk, 1, 2, s);
+            const double room = std::min({c.x - 1.0, c.y - 1.0, 31.0 - c.x, 31.0 - c.y}) / 1.15;
             c.r = std::min(5.5 + 2.5 * Hash01(uk, 1, 3, s), room);
+            if (c.r < 3.0)
+                continue;
+            // Only a crown whose shadow stays inside the tile casts one.
+            c.shadow = c.r * 1.15 <= std::min({c.x - 1.5, c.y - 1.5, 28.5 - c.x, 28.5 - c.y});
             c.wobble = 6.283 * Hash01(uk, 1, 4, s);
             c.leaves = Hash(uk, 1, 5, s);
             c.tone = 0.2 * (Hash01(uk, 1, 6, s) - 0.5);
-            c.shadow = true;
             if (m_plan.decorated) {
                 c.tone += 0.2 * (Hash01(uk, 1, 7, s) - 0.5);
                 c.fruit = Hash01(uk, 1, 8, s) > 0.4;
