@@ -54,6 +54,8 @@ void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
         const uint8_t* megatile = MegatileOfTile(tables, codes[c]);
         for (int k = 0; k < 16; ++k)
             sources[size_t(c) * 16 + size_t(k)] = SourceOf(tables, megatile, k);
+        for (int k = 0; k < 4; ++k)
+            __builtin_prefetch(sources[size_t(c) * 16 + size_t(k)].first);
     }
     const size_t stride = surface.width;
     uint8_t* top = surface.bits + size_t(row) * kCell * stride + size_t(column) * kCell;
@@ -61,6 +63,10 @@ void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
         uint8_t* lines = top + size_t(band) * 8 * stride;
         for (int c = 0; c < count; ++c) {
             const MinitileRow* m = &sources[size_t(c) * 16 + size_t(band) * 4];
+            // The minitiles of the next band are scattered over the table: ask for them early.
+            if (band < 3)
+                for (int k = 4; k < 8; ++k)
+                    __builtin_prefetch(m[k].first);
             for (int k = 0; k < 4; ++k) {
                 const uint8_t* from = m[k].first;
                 const int step = m[k].step;
