@@ -1,32 +1,16 @@
 // A full 128 x 128 map of the demo data: making it, saving it to a file and opening it again.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/BenchGameData.h"
 #include "document/KromeditDoc.h"
-#include "engine/DataLocation.h"
 #include "engine/Random.h"
-#include "engine/Sprites.h"
 
 namespace {
-
-// The start-up load, once per process, whichever benchmark gets here first.
-bool LoadDemoDataOnce() {
-    static const bool loaded = [] {
-        if (chdir(KROMEDIT_BUILD_DIR) != 0)
-            return false;
-        if (MarkerSprite() == nullptr) {
-            StartupGameData();
-            LoadUnitSprites();
-        }
-        return true;
-    }();
-    return loaded;
-}
 
 // Light grass with 500 units spread over it: land units, buildings and air units.
 std::unique_ptr<CKromeditDoc> FullMap() {
@@ -54,7 +38,7 @@ std::string BenchFile() {
 }
 
 void BM_NewMap128(benchmark::State& state) {
-    if (!LoadDemoDataOnce()) {
+    if (!LoadBenchGameData()) {
         state.SkipWithError("no demo data");
         return;
     }
@@ -66,7 +50,7 @@ void BM_NewMap128(benchmark::State& state) {
 }
 
 void BM_SaveMap128(benchmark::State& state) {
-    if (!LoadDemoDataOnce()) {
+    if (!LoadBenchGameData()) {
         state.SkipWithError("no demo data");
         return;
     }
@@ -86,7 +70,7 @@ void BM_SaveMap128(benchmark::State& state) {
 }
 
 void BM_LoadMap128(benchmark::State& state) {
-    if (!LoadDemoDataOnce()) {
+    if (!LoadBenchGameData()) {
         state.SkipWithError("no demo data");
         return;
     }

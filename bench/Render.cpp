@@ -1,12 +1,11 @@
 // Rendering a whole view surface of a busy map, and filling the mini-map of a 128-cell map.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGameData.h"
 #include "document/KromeditDoc.h"
-#include "engine/DataLocation.h"
 #include "engine/Sprites.h"
 #include "minimap/MiniMapPicture.h"
 #include "view/DocumentTerrain.h"
@@ -17,23 +16,12 @@ namespace {
 
 constexpr int kSurfaceCols = 62, kSurfaceRows = 35, kUnits = 300;
 
-void StartGameDataOnce() {
-    static const bool started = [] {
-        if (chdir(KROMEDIT_BUILD_DIR) != 0)
-            return false;
-        StartupGameData();
-        LoadUnitSprites();
-        return true;
-    }();
-    (void)started;
-}
-
 // A 128 x 128 map with every terrain in patches, oil in a quarter of the water's oil cells, and
 // 300 units and buildings of all players placed under the placement rules, all of them in the
 // part that the surface shows.
 CKromeditDoc& BusyMap() {
     static std::unique_ptr<CKromeditDoc> doc = [] {
-        StartGameDataOnce();
+        LoadBenchGameData();
         auto d = std::make_unique<CKromeditDoc>();
         d->NewMap(128, 128);
         for (int y = 0; y < 128; ++y)

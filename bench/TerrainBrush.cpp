@@ -2,32 +2,16 @@
 // into light grass (three rings of cells re-chosen), on a 128 x 128 map of the demo data.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "bench/BenchGameData.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
-#include "engine/DataLocation.h"
-#include "engine/Sprites.h"
 
 namespace {
-
-// The start-up load, once per process, whichever benchmark gets here first.
-bool LoadGameDataOnce() {
-    static const bool loaded = [] {
-        if (chdir(KROMEDIT_BUILD_DIR) != 0)
-            return false;
-        if (MarkerSprite() == nullptr) {
-            StartupGameData();
-            LoadUnitSprites();
-        }
-        return true;
-    }();
-    return loaded;
-}
 
 std::unique_ptr<CKromeditDoc> GrassMap() {
     auto doc = std::make_unique<CKromeditDoc>();
@@ -42,7 +26,7 @@ uint16_t SolidTile(const CKromeditDoc& doc, uint8_t terrain) {
 }
 
 void BM_SetTile_NoSpread(benchmark::State& state) {
-    if (!LoadGameDataOnce()) {
+    if (!LoadBenchGameData()) {
         state.SkipWithError("no build folder");
         return;
     }
@@ -58,7 +42,7 @@ void BM_SetTile_NoSpread(benchmark::State& state) {
 BENCHMARK(BM_SetTile_NoSpread)->Unit(benchmark::kMicrosecond);
 
 void BM_SetTile_Spread(benchmark::State& state) {
-    if (!LoadGameDataOnce()) {
+    if (!LoadBenchGameData()) {
         state.SkipWithError("no build folder");
         return;
     }

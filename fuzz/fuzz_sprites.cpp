@@ -27,6 +27,7 @@
 #include "engine/Sprites.h"
 
 #include "tools/packer/ArchivePacker.h"
+#include "view/MapRenderer.h"
 
 namespace {
 
@@ -87,40 +88,12 @@ bool DecodeRow(const uint8_t* row, const uint8_t* end, int width, int* out) {
     return true;
 }
 
-// The clip the renderer computes for a frame whose top-left pixel would be at (left, top);
-// false when nothing of it is on the surface.
-bool ClipToSurface(int& left, int& top, int w, int h, ClipBox& clip) {
-    if (left >= kSide || left + w <= 0 || top >= kSide || top + h <= 0)
-        return false;
-    int width = w, height = h;
-    clip = ClipBox{};
-    if (left < 0) {
-        clip.left = int16_t(-left);
-        width = w + left;
-        left = 0;
-    }
-    if (top < 0) {
-        clip.top = int16_t(-top);
-        height = h + top;
-        top = 0;
-    }
-    if (kSide - left <= width)
-        width = kSide - left;
-    if (kSide - top <= height)
-        height = kSide - top;
-    clip.width = int16_t(width);
-    clip.height = int16_t(height);
-    clip.right = int16_t(clip.left + width - 1);
-    clip.bottom = int16_t(clip.top + height - 1);
-    return true;
-}
-
 // Blits at one position and compares the drawn area with what the decoded image says; after
 // putting the background back there, the whole surface must be background again.
 void BlitAndCheck(const SpriteFrame& frame, const int* image, int left, int top, bool mirrored) {
     const int w = frame.width, h = frame.height;
     ClipBox clip;
-    if (!ClipToSurface(left, top, w, h, clip))
+    if (!ClipFrameToSurface(left, top, w, h, kSide, kSide, clip))
         return;
     if (mirrored)
         BlitFrameMirrored(left, top, &frame, &clip);

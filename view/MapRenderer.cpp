@@ -152,6 +152,33 @@ void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Su
     }
 }
 
+bool ClipFrameToSurface(int& left, int& top, int w, int h, int surfaceWidth, int surfaceHeight,
+                        ClipBox& clip) {
+    if (left >= surfaceWidth || left + w <= 0 || top >= surfaceHeight || top + h <= 0)
+        return false;
+    int width = w, height = h;
+    clip = ClipBox{};
+    if (left < 0) {
+        clip.left = int16_t(-left);
+        width = w + left;
+        left = 0;
+    }
+    if (top < 0) {
+        clip.top = int16_t(-top);
+        height = h + top;
+        top = 0;
+    }
+    if (surfaceWidth - left <= width)
+        width = surfaceWidth - left;
+    if (surfaceHeight - top <= height)
+        height = surfaceHeight - top;
+    clip.width = int16_t(width);
+    clip.height = int16_t(height);
+    clip.right = int16_t(clip.left + width - 1);
+    clip.bottom = int16_t(clip.top + height - 1);
+    return true;
+}
+
 bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned frameIndex,
                             int originX, int originY, int layer) const {
     const Surface* surface = CurrentSurface();
@@ -172,30 +199,9 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
     int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
     int top = cy - hh + frame.y;
-    const int sw = surface->width, sh = surface->height;
-    if (left >= sw || left + w <= 0 || top >= sh || top + h <= 0)
+    ClipBox clip;
+    if (!ClipFrameToSurface(left, top, w, h, surface->width, surface->height, clip))
         return false;
-
-    int width = w, height = h;
-    ClipBox clip{};
-    if (left < 0) {
-        clip.left = int16_t(-left);
-        width = w + left;
-        left = 0;
-    }
-    if (top < 0) {
-        clip.top = int16_t(-top);
-        height = h + top;
-        top = 0;
-    }
-    if (sw - left <= width)
-        width = sw - left;
-    if (sh - top <= height)
-        height = sh - top;
-    clip.width = int16_t(width);
-    clip.height = int16_t(height);
-    clip.right = int16_t(clip.left + width - 1);
-    clip.bottom = int16_t(clip.top + height - 1);
     if (mirrored)
         BlitFrameMirrored(left, top, &frame, &clip);
     else

@@ -17,6 +17,12 @@ struct UnitCentre {
     int16_t y;
 };
 
+// Clips a frame of w x h pixels whose top-left pixel would be at (left, top) to a surface of
+// surfaceWidth x surfaceHeight: moves (left, top) onto the surface and fills clip with the hidden
+// columns and rows and the visible size. False when nothing of the frame is on the surface.
+bool ClipFrameToSurface(int& left, int& top, int w, int h, int surfaceWidth, int surfaceHeight,
+                        ClipBox& clip);
+
 class CMapRenderer {
 public:
     // Takes the unit centre offsets from the unit type table, which must be loaded.
