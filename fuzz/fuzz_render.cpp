@@ -1,9 +1,7 @@
 // Arbitrary bytes as a map file, drawn: every cell, unit, selection frame and oil level of a map
 // that loads goes into view surfaces at its corners and into the mini-map. Damaged tile codes and
 // unit types must draw dark or not at all, never outside a table or a surface.
-#include <unistd.h>
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,8 +9,7 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
-#include "engine/DataLocation.h"
-#include "engine/Sprites.h"
+#include "fuzz/FuzzSupport.h"
 #include "minimap/MiniMapPicture.h"
 #include "platform/ByteArchive.h"
 #include "view/MapRenderer.h"
@@ -24,23 +21,6 @@ public:
     void ShowMessage(const std::string&) override {}
 };
 SilentMessages g_silent;
-
-// The demo data set lies in data/ beside the program, at the top of its build folder.
-void StartDemoDataBesideProgram() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        std::abort();
-    std::string folder(self, size_t(n));
-    folder.erase(folder.rfind('/'));
-    char caller[PATH_MAX];
-    if (!getcwd(caller, sizeof caller) || chdir(folder.c_str()) != 0)
-        std::abort();
-    StartupGameData();
-    LoadUnitSprites();
-    if (chdir(caller) != 0)
-        std::abort();
-}
 
 } // namespace
 

@@ -4,24 +4,10 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "fuzz/FuzzSupport.h"
 #include "engine/Random.h"
 #include "platform/ByteArchive.h"
 #include "tests/document/FixtureGameData.h"
-
-namespace {
-
-bool WriteSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& b) {
-    return fixture::WriteFile(folder + "/" + name, b);
-}
-
-std::vector<uint8_t> Save(CKromeditDoc& doc) {
-    std::vector<uint8_t> out;
-    CByteArchive ar(out);
-    doc.Serialize(ar);
-    return out;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -35,7 +21,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     CKromeditDoc doc;
     doc.NewMap(16, 16);
-    ok = ok && WriteSeed(folder, "empty16.vv4", Save(doc));
+    ok = ok && WriteSeedFile(folder, "empty16.vv4", SavedMap(doc));
 
     doc.m_pSquares[2 * 16 + 2] |= 0x0040;
     doc.m_pSquares[2 * 16 + 3] |= 0x0040;
@@ -45,27 +31,27 @@ int main(int argc, char** argv) {
     doc.AddUnit(1, 1, 40, 3);
     doc.AddUnit(10, 2, 0, 2);
     doc.m_sides[1] = 1;
-    const std::vector<uint8_t> units = Save(doc);
-    ok = ok && WriteSeed(folder, "units16.vv4", units);
+    const std::vector<uint8_t> units = SavedMap(doc);
+    ok = ok && WriteSeedFile(folder, "units16.vv4", units);
 
     CKromeditDoc odd;
     odd.NewMap(5, 3);
     odd.AddUnit(4, 2, 58, 0);
-    ok = ok && WriteSeed(folder, "odd5x3.vv4", Save(odd));
+    ok = ok && WriteSeedFile(folder, "odd5x3.vv4", SavedMap(odd));
 
     // Damaged variants: cut inside a body, cut inside a header, no MTXM, a bad size.
-    ok = ok && WriteSeed(folder, "cut-body.vv4",
+    ok = ok && WriteSeedFile(folder, "cut-body.vv4",
                          std::vector<uint8_t>(units.begin(), units.begin() + 200));
-    ok = ok && WriteSeed(folder, "cut-header.vv4",
+    ok = ok && WriteSeedFile(folder, "cut-header.vv4",
                          std::vector<uint8_t>(units.begin(), units.begin() + 90));
     std::vector<uint8_t> noTiles = units;
     noTiles[86] = 'X';
-    ok = ok && WriteSeed(folder, "no-mtxm.vv4", noTiles);
+    ok = ok && WriteSeedFile(folder, "no-mtxm.vv4", noTiles);
     std::vector<uint8_t> big = units;
     big[43] = 0x10; // width 4112
-    ok = ok && WriteSeed(folder, "too-wide.vv4", big);
+    ok = ok && WriteSeedFile(folder, "too-wide.vv4", big);
     std::vector<uint8_t> shortUnits = units;
     shortUnits.resize(shortUnits.size() - 3);
-    ok = ok && WriteSeed(folder, "short-unit.vv4", shortUnits);
+    ok = ok && WriteSeedFile(folder, "short-unit.vv4", shortUnits);
     return ok ? 0 : 1;
 }

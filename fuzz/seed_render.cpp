@@ -1,47 +1,18 @@
 // Writes the seed corpus of fuzz_render: maps with every drawable unit near the edges, the upper
 // layer, oil, and tile codes past the tables.
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "document/KromeditDoc.h"
-#include "engine/DataLocation.h"
+#include "fuzz/FuzzSupport.h"
 #include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "platform/ByteArchive.h"
 
 namespace {
-
-void StartDemoDataBesideProgram() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        std::abort();
-    std::string folder(self, size_t(n));
-    folder.erase(folder.rfind('/'));
-    char caller[PATH_MAX];
-    if (!getcwd(caller, sizeof caller) || chdir(folder.c_str()) != 0)
-        std::abort();
-    StartupGameData();
-    LoadUnitSprites();
-    if (chdir(caller) != 0)
-        std::abort();
-}
-
-bool Save(CKromeditDoc& doc, const std::string& path) {
-    std::vector<uint8_t> out;
-    CByteArchive ar(out);
-    doc.Serialize(ar);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // Every type with a sprite, spread along the edges and the middle, without the placement rules.
 void AddEveryUnit(CKromeditDoc& doc) {
@@ -78,7 +49,7 @@ int main(int argc, char** argv) {
         for (int level = 0; level <= x % 5; ++level)
             units.IncreaseOil(x, 4);
     }
-    ok = ok && Save(units, folder + "/units32.vv4");
+    ok = ok && WriteSeedFile(folder, "units32.vv4", SavedMap(units));
 
     CKromeditDoc bad;
     bad.NewMap(12, 7);
@@ -86,11 +57,11 @@ int main(int argc, char** argv) {
     bad.m_pTiles[0] = 0xFFFF;
     bad.m_pTiles[5] = uint16_t((bad.m_nTileGroups + 3) << 4);
     bad.m_pTiles[20] = uint16_t(bad.m_pTiles[20] | 15);
-    ok = ok && Save(bad, folder + "/bad-tiles12x7.vv4");
+    ok = ok && WriteSeedFile(folder, "bad-tiles12x7.vv4", SavedMap(bad));
 
     CKromeditDoc tiny;
     tiny.NewMap(1, 1);
     tiny.AddUnit(0, 0, 40, 2);
-    ok = ok && Save(tiny, folder + "/tiny1x1.vv4");
+    ok = ok && WriteSeedFile(folder, "tiny1x1.vv4", SavedMap(tiny));
     return ok ? 0 : 1;
 }

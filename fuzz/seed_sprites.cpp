@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -87,13 +89,6 @@ Bytes Input(bool lzss, unsigned k, unsigned owner, uint8_t place, const Bytes& s
     return out;
 }
 
-bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
-    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace
 
@@ -139,33 +134,33 @@ int main(int argc, char** argv) {
     const Bytes odd = Sprite(12, 4, {{1, 0, 9, 3, 0}}, {EncodeFrame(oddRows)});
 
     bool ok = true;
-    ok = ok && Write(folder, "single-stored", Input(false, 1, 0, 0, single));
-    ok = ok && Write(folder, "single-lzss", Input(true, 1, 3, 77, single));
-    ok = ok && Write(folder, "facings-shared", Input(true, 5, 1, 140, facing));
-    ok = ok && Write(folder, "facings-one", Input(false, 1, 6, 9, facing));
-    ok = ok && Write(folder, "own-data", Input(false, 5, 7, 200, ownData));
-    ok = ok && Write(folder, "wide", Input(true, 1, 2, 33, wide));
-    ok = ok && Write(folder, "tall", Input(false, 1, 5, 250, tall));
+    ok = ok && WriteSeedFile(folder, "single-stored", Input(false, 1, 0, 0, single));
+    ok = ok && WriteSeedFile(folder, "single-lzss", Input(true, 1, 3, 77, single));
+    ok = ok && WriteSeedFile(folder, "facings-shared", Input(true, 5, 1, 140, facing));
+    ok = ok && WriteSeedFile(folder, "facings-one", Input(false, 1, 6, 9, facing));
+    ok = ok && WriteSeedFile(folder, "own-data", Input(false, 5, 7, 200, ownData));
+    ok = ok && WriteSeedFile(folder, "wide", Input(true, 1, 2, 33, wide));
+    ok = ok && WriteSeedFile(folder, "tall", Input(false, 1, 5, 250, tall));
     Bytes neutral = Input(false, 1, 0, 61, odd);
     neutral[0] |= 0x80;
-    ok = ok && Write(folder, "odd-runs-neutral", neutral);
+    ok = ok && WriteSeedFile(folder, "odd-runs-neutral", neutral);
 
     // Damaged: a row offset past the end, an opaque run of length 0, data cut short, fewer
     // frames than K, frame 0's data not right after the records, a later offset past the end.
     Bytes farRow = single;
     farRow[12 + 3] = 0x7F; // row 1 at 0x7Fxx
-    ok = ok && Write(folder, "bad-row-offset", Input(false, 1, 0, 5, farRow));
+    ok = ok && WriteSeedFile(folder, "bad-row-offset", Input(false, 1, 0, 5, farRow));
     Bytes zeroRun = odd;
     zeroRun[12 + 6] = 0;
-    ok = ok && Write(folder, "bad-zero-run", Input(false, 1, 0, 5, zeroRun));
+    ok = ok && WriteSeedFile(folder, "bad-zero-run", Input(false, 1, 0, 5, zeroRun));
     ok = ok &&
-         Write(folder, "bad-cut", Input(true, 1, 0, 5, Bytes(single.begin(), single.end() - 7)));
-    ok = ok && Write(folder, "bad-few-frames", Input(false, 5, 0, 5, single));
+         WriteSeedFile(folder, "bad-cut", Input(true, 1, 0, 5, Bytes(single.begin(), single.end() - 7)));
+    ok = ok && WriteSeedFile(folder, "bad-few-frames", Input(false, 5, 0, 5, single));
     Bytes moved = facing;
     moved[8] = uint8_t(moved[8] + 2);
-    ok = ok && Write(folder, "bad-first-offset", Input(false, 5, 0, 5, moved));
+    ok = ok && WriteSeedFile(folder, "bad-first-offset", Input(false, 5, 0, 5, moved));
     Bytes farNext = facing;
     farNext[4 + 8 * 10 + 6] = 0x7F;
-    ok = ok && Write(folder, "bad-next-offset", Input(false, 5, 0, 5, farNext));
+    ok = ok && WriteSeedFile(folder, "bad-next-offset", Input(false, 5, 0, 5, farNext));
     return ok ? 0 : 1;
 }

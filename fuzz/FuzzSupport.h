@@ -1,0 +1,53 @@
+#pragma once
+// What the fuzz targets and their seed writers share.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "document/KromeditDoc.h"
+#include "engine/DataLocation.h"
+#include "engine/Sprites.h"
+#include "platform/ByteArchive.h"
+
+// One seed input, folder/name.
+inline bool WriteSeedFile(const std::string& folder, const std::string& name,
+                          const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// The map file a document saves, in memory.
+inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc)
+{
+    std::vector<uint8_t> out;
+    CByteArchive ar(out);
+    doc.Serialize(ar);
+    return out;
+}
+
+// The start-up load of the demo data set, which lies in data/ beside the program at the top of
+// its build folder; the working directory is left as it was.
+inline void StartDemoDataBesideProgram()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        std::abort();
+    std::string folder(self, size_t(n));
+    folder.erase(folder.rfind('/'));
+    char caller[PATH_MAX];
+    if (!getcwd(caller, sizeof caller) || chdir(folder.c_str()) != 0)
+        std::abort();
+    StartupGameData();
+    LoadUnitSprites();
+    if (chdir(caller) != 0)
+        std::abort();
+}
