@@ -28,7 +28,8 @@ inline const uint8_t* RowData(const SpriteFrame* frame, int row) {
 // the plain blitter and -1 for the mirrored one, which writes leftwards from dst. Runs are
 // taken whole: transparency costs one addition per run, and the clip is met once per row.
 template <int Step>
-inline void DrawRow(const uint8_t* src, int skip, int width, uint8_t* dst, const uint8_t* tr) {
+inline void DrawRow(const uint8_t* __restrict src, int skip, int width, uint8_t* __restrict dst,
+                    const uint8_t* __restrict tr) {
     int run; // pixels of the current run still to place
     bool opaque;
     for (;;) {
@@ -50,8 +51,10 @@ inline void DrawRow(const uint8_t* src, int skip, int width, uint8_t* dst, const
     for (;;) {
         const int n = run < width - col ? run : width - col;
         if (opaque) {
+            uint8_t* out = dst + Step * col;
+#pragma GCC unroll 4
             for (int i = 0; i < n; ++i)
-                dst[Step * (col + i)] = tr[src[i]];
+                out[Step * i] = tr[src[i]];
             src += run;
         }
         col += n;
