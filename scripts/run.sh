@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target kromedit-cli kromedit-demodata demo-data
 mkdir -p out
 ./build/kromedit-demodata --contact-sheet out/contact-sheet.png
 
