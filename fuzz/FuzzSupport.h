@@ -12,6 +12,7 @@
 #include "engine/DataLocation.h"
 #include "engine/Sprites.h"
 #include "platform/ByteArchive.h"
+#include "platform/DocumentBase.h"
 
 // One seed input, folder/name.
 inline bool WriteSeedFile(const std::string& folder, const std::string& name,
@@ -31,6 +32,16 @@ inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc)
     CByteArchive ar(out);
     doc.Serialize(ar);
     return out;
+}
+
+// A bad file is the input's business, not something to print a million times.
+inline void SilenceDocumentMessages()
+{
+    static class : public CDocumentMessages {
+    public:
+        void ShowMessage(const std::string&) override {}
+    } silent;
+    SetDocumentMessages(&silent);
 }
 
 // The start-up load of the demo data set, which lies in data/ beside the program at the top of

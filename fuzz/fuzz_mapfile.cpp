@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ByteArchive.h"
 #include "tests/document/FixtureGameData.h"
 
-namespace {
-
-class SilentMessages : public CDocumentMessages {
-public:
-    void ShowMessage(const std::string&) override {}
-};
-SilentMessages g_silent;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fixture::StartFixtureGameData();
-    SetDocumentMessages(&g_silent);
+    SilenceDocumentMessages();
     return 0;
 }
 

@@ -14,19 +14,9 @@
 #include "platform/ByteArchive.h"
 #include "view/MapRenderer.h"
 
-namespace {
-
-class SilentMessages : public CDocumentMessages {
-public:
-    void ShowMessage(const std::string&) override {}
-};
-SilentMessages g_silent;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartDemoDataBesideProgram();
-    SetDocumentMessages(&g_silent);
+    SilenceDocumentMessages();
     return 0;
 }
 

@@ -7,40 +7,16 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "tests/sprites/SpriteBytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-constexpr int kClear = -1;
+using spritetest::Bytes;
+using spritetest::EncodeFrameRows;
+using spritetest::EncodeRow;
+using spritetest::kClear;
+using spritetest::Record;
 using Row = std::vector<int>;
-
-// Runs as long as they can be; a palette index per pixel, kClear for a transparent one.
-Bytes EncodeRow(const Row& row) {
-    Bytes out;
-    size_t i = 0;
-    while (i < row.size()) {
-        const bool clear = row[i] == kClear;
-        size_t n = 0;
-        while (i + n < row.size() && (row[i + n] == kClear) == clear && n < 127)
-            ++n;
-        out.push_back(uint8_t(clear ? 0x80 + n : n));
-        if (!clear)
-            for (size_t k = 0; k < n; ++k)
-                out.push_back(uint8_t(row[i + k]));
-        i += n;
-    }
-    return out;
-}
-
-Bytes EncodeFrame(const std::vector<Bytes>& rows) {
-    Bytes out(2 * rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        out[2 * r] = uint8_t(out.size());
-        out[2 * r + 1] = uint8_t(out.size() >> 8);
-        out.insert(out.end(), rows[r].begin(), rows[r].end());
-    }
-    return out;
-}
 
 // A w x h image with a transparent band that moves from row to row, so that clip edges meet
 // opaque and transparent runs alike; pixels run through the owner colours and index 0.
@@ -54,32 +30,13 @@ Bytes Picture(int w, int h, int tag) {
         }
         rows.push_back(EncodeRow(row));
     }
-    return EncodeFrame(rows);
+    return EncodeFrameRows(rows);
 }
-
-struct Record {
-    uint8_t x, y, w, h;
-    unsigned data; // which data block
-};
 
 // Header, records, then the data blocks in order.
 Bytes Sprite(uint8_t boxW, uint8_t boxH, const std::vector<Record>& records,
              const std::vector<Bytes>& blocks) {
-    Bytes out = {uint8_t(records.size()), uint8_t(records.size() >> 8), boxW, boxH};
-    std::vector<uint32_t> at;
-    uint32_t offset = 4 + 8 * uint32_t(records.size());
-    for (const Bytes& b : blocks) {
-        at.push_back(offset);
-        offset += uint32_t(b.size());
-    }
-    for (const Record& r : records) {
-        const uint32_t o = at[r.data];
-        out.insert(out.end(), {r.x, r.y, r.w, r.h, uint8_t(o), uint8_t(o >> 8), uint8_t(o >> 16),
-                               uint8_t(o >> 24)});
-    }
-    for (const Bytes& b : blocks)
-        out.insert(out.end(), b.begin(), b.end());
-    return out;
+    return spritetest::BuildSprite({boxW, boxH, records, blocks});
 }
 
 // Byte 0: bit 0 LZSS, bits 1-3 K - 1, bits 4-6 owner, bit 7 neutral owner; byte 1 placement.
@@ -131,7 +88,7 @@ int main(int argc, char** argv) {
         {0x85, 0x80, 5, 1, 2, 3, 4, 5, 6, 7},
         {9, 0, 0, 0, 208, 209, 210, 211, 0, 0},
     };
-    const Bytes odd = Sprite(12, 4, {{1, 0, 9, 3, 0}}, {EncodeFrame(oddRows)});
+    const Bytes odd = Sprite(12, 4, {{1, 0, 9, 3, 0}}, {EncodeFrameRows(oddRows)});
 
     bool ok = true;
     ok = ok && WriteSeedFile(folder, "single-stored", Input(false, 1, 0, 0, single));
