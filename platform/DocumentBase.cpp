@@ -170,7 +170,8 @@ bool CDocumentBase::OnSaveDocument(const std::string& requestedPath) {
     // Errors of buffered writes show up here at the latest.
     if (err == 0 && std::fflush(stream) != 0)
         err = errno != 0 ? errno : EIO;
-    if (err == 0 && ::fsync(::fileno(stream)) != 0)
+    // The data must be on the disk before the rename makes them the file; the times need not.
+    if (err == 0 && ::fdatasync(::fileno(stream)) != 0)
         err = errno != 0 ? errno : EIO;
     if (std::fclose(stream) != 0 && err == 0)
         err = errno != 0 ? errno : EIO;
