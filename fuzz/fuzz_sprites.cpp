@@ -132,13 +132,15 @@ void CheckKeptPart(const uint8_t* block, const uint8_t* entry, size_t entrySize,
         std::abort();
     const uint32_t dataStart = Get32(entry + 8);
     size_t end = entrySize;
-    for (uint32_t i = k; i < count && end == entrySize; ++i) {
+    for (uint32_t i = k; i < count; ++i) {
         const uint32_t offset = Get32(entry + 4 + 8 * i + 4);
         bool shared = false;
         for (unsigned j = 0; j < k; ++j)
             shared = shared || Get32(entry + 4 + 8 * j + 4) == offset;
-        if (!shared)
-            end = offset;
+        if (!shared) {
+            end = offset; // which may be the entry's end itself
+            break;
+        }
     }
     if (end < dataStart || end > entrySize)
         std::abort();
