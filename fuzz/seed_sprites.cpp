@@ -46,7 +46,6 @@ Bytes Input(bool lzss, unsigned k, unsigned owner, uint8_t place, const Bytes& s
     return out;
 }
 
-
 } // namespace
 
 int main(int argc, char** argv) {
