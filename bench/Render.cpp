@@ -8,7 +8,7 @@
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "minimap/MiniMapPicture.h"
-#include "view/DocumentTerrain.h"
+#include "document/KromeditDoc.h"
 #include "view/MapRenderer.h"
 #include "view/ToolRules.h"
 

@@ -28,6 +28,21 @@ CKromeditDoc::CKromeditDoc()
     m_nTileGroups = static_cast<uint16_t>(
         std::min<uint32_t>(DataEntrySize(kTileGroupFile) / sizeof(TileGroup), 0xFFFF));
     BuildPalette(m_colorTable, m_palette);
+
+    // Counted from the blocks themselves, so a short entry cannot make a lookup read past it.
+    if (m_pTileGroups) {
+        m_terrain.tileGroups = reinterpret_cast<const uint8_t*>(m_pTileGroups);
+        m_terrain.tileGroupCount =
+            std::min<uint32_t>(m_nTileGroups, GuardedSize(m_pTileGroups) / kTileGroupBytes);
+    }
+    if (m_pMegatiles) {
+        m_terrain.megatiles = m_pMegatiles;
+        m_terrain.megatileCount = GuardedSize(m_pMegatiles) / kMegatileBytes;
+    }
+    if (m_pMinitiles) {
+        m_terrain.minitiles = m_pMinitiles;
+        m_terrain.minitileCount = GuardedSize(m_pMinitiles) / kMinitileBytes;
+    }
 }
 
 CKromeditDoc::~CKromeditDoc() {

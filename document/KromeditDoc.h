@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/Palette.h"
+#include "document/TerrainLookup.h"
 #include "document/TileGroup.h"
 #include "document/UnitList.h"
 #include "platform/DocumentBase.h"
 #include "platform/LogPalette.h"
-#include "view/Palette.h"
 
 class INewMapDialog;
 class IPlayerTypesDialog;
@@ -72,6 +73,10 @@ public:
 
     void SetNewMapDialog(INewMapDialog* dialog) { m_pNewMapDialog = dialog; }
     void SetPlayerTypesDialog(IPlayerTypesDialog* dialog) { m_pPlayerTypesDialog = dialog; }
+
+    // The three terrain tables with the record counts their blocks really hold, as read once
+    // by the constructor.
+    const TerrainTables& Terrain() const { return m_terrain; }
 
     bool HasMap() const { return m_pTiles != nullptr; }
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
@@ -142,6 +147,11 @@ private:
     void SetOilAmount(int x, int y, uint16_t amount);
     void NotifyCell(int x, int y);
 
+    TerrainTables m_terrain;
     INewMapDialog* m_pNewMapDialog = nullptr;
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
 };
+
+inline const TerrainTables& DocumentTerrain(const CKromeditDoc& doc) {
+    return doc.Terrain();
+}

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "view/TerrainLookup.h"
+#include "document/TerrainLookup.h"
 
 class CKromeditDoc;
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+    qt6-base-dev clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

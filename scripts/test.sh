@@ -23,20 +23,23 @@ run_ctest() {
     summary+=("$label: ${n:-0} passed")
 }
 
+# The test builds keep their settings in trees of their own, so build/ stays as the user left it.
+build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
 echo "== build (warnings are errors)"
-cmake -S . -B build -DKROMEDIT_WERROR=ON
-cmake --build build -j"$jobs"
-run_ctest build "plain"
+cmake -S . -B build-test "${build_type[@]}" -DKROMEDIT_WERROR=ON
+cmake --build build-test -j"$jobs"
+run_ctest build-test "plain"
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DKROMEDIT_WERROR=ON -DKROMEDIT_SANITIZE=ON -DKROMEDIT_BENCH=OFF
+cmake -S . -B build-asan "${build_type[@]}" -DKROMEDIT_WERROR=ON -DKROMEDIT_SANITIZE=ON -DKROMEDIT_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_ctest build-asan "sanitized"
 
 echo "== fuzz targets, 60 seconds each"
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build-fuzz "${build_type[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKROMEDIT_FUZZ=ON -DKROMEDIT_WERROR=ON
 cmake --build build-fuzz -j"$jobs"
 fuzz_seconds=${KROMEDIT_FUZZ_SECONDS:-60}

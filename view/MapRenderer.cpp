@@ -5,7 +5,7 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
-#include "view/DocumentTerrain.h"
+#include "document/KromeditDoc.h"
 #include "view/SurfaceDrawing.h"
 
 namespace {

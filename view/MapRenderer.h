@@ -6,7 +6,7 @@
 #include "engine/Blitters.h"
 #include "engine/UnitTypes.h"
 #include "platform/Rect.h"
-#include "view/TerrainLookup.h"
+#include "document/TerrainLookup.h"
 
 class CKromeditDoc;
 class CKromUnit;

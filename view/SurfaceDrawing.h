@@ -4,7 +4,7 @@
 
 #include "engine/Blitters.h"
 #include "platform/Rect.h"
-#include "view/Palette.h"
+#include "document/Palette.h"
 
 // The index whose colour lies nearest (red, green, blue) in the table; the lowest index on a tie.
 uint8_t NearestColour(const ColorQuad table[256], uint8_t red, uint8_t green, uint8_t blue);

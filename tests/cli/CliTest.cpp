@@ -53,12 +53,20 @@ protected:
     Outcome Tool(const std::vector<std::string>& args, const std::string& input = "",
                  const char* dataDir = nullptr) const {
         std::ofstream(m_dir / "stdin.txt") << input;
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
         std::string cmd = Quote(std::string(DemoDataFolder()) + "/kromedit-cli");
-        cmd += " -C " + Quote(dataDir ? dataDir : DemoDataFolder()) + " --seed 7";
-        for (const std::string& a : args)
-            cmd += " " + Quote(a);
-        cmd += " <" + Quote(At("stdin.txt")) + " >" + Quote(At("stdout.txt")) + " 2>" +
-               Quote(At("stderr.txt"));
+        for (const std::string& piece :
+             {std::string(" -C "), Quote(dataDir ? dataDir : DemoDataFolder()),
+              std::string(" --seed 7")})
+            cmd += piece;
+        for (const std::string& a : args) {
+            cmd += ' ';
+            cmd += Quote(a);
+        }
+        for (const std::string& piece : {std::string(" <"), Quote(At("stdin.txt")),
+                                         std::string(" >"), Quote(At("stdout.txt")),
+                                         std::string(" 2>"), Quote(At("stderr.txt"))})
+            cmd += piece;
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("stdout.txt")),
                 ReadFile(At("stderr.txt"))};

@@ -6,7 +6,7 @@
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapPicture.h"
 #include "support/GameData.h"
-#include "view/DocumentTerrain.h"
+#include "document/KromeditDoc.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "MountedArchive.h"
 #include "platform/LogPalette.h"
-#include "view/Palette.h"
+#include "document/Palette.h"
 
 namespace {
 

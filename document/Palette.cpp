@@ -1,4 +1,4 @@
-#include "view/Palette.h"
+#include "document/Palette.h"
 
 #include "engine/DataArchive.h"
 #include "engine/FatalError.h"
