@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-static void BM_Memcpy8MiB(benchmark::State& state)
-{
+static void BM_Memcpy8MiB(benchmark::State& state) {
     const size_t size = 8u << 20;
     std::vector<char> from(size, 1), to(size);
     for (auto _ : state) {

@@ -5,8 +5,7 @@
 #include "engine/DataLocation.h"
 #include "engine/Sprites.h"
 
-inline bool LoadBenchGameData()
-{
+inline bool LoadBenchGameData() {
     static const bool loaded = [] {
         if (chdir(KROMEDIT_BUILD_DIR) != 0)
             return false;

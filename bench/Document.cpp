@@ -1,7 +1,6 @@
 // A full 128 x 128 map of the demo data: making it, saving it to a file and opening it again.
 #include <benchmark/benchmark.h>
 
-
 #include <filesystem>
 #include <memory>
 #include <string>

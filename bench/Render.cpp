@@ -8,7 +8,6 @@
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "minimap/MiniMapPicture.h"
-#include "document/KromeditDoc.h"
 #include "view/MapRenderer.h"
 #include "view/ToolRules.h"
 

@@ -2,7 +2,6 @@
 // into light grass (three rings of cells re-chosen), on a 128 x 128 map of the demo data.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cstring>
 #include <memory>

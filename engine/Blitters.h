@@ -1,7 +1,8 @@
 #pragma once
-// Drawing a sprite frame, plain or mirrored, clipped by the caller, through the colour translation table.
-#include <cstdint>
+// Drawing a sprite frame, plain or mirrored, clipped by the caller, through the colour translation
+// table.
 #include "engine/Sprites.h"
+#include <cstdint>
 
 // An 8-bit drawing target; the width is also the distance in bytes between rows.
 struct Surface {

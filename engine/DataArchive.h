@@ -21,7 +21,8 @@ uint32_t ExpectedSignature(void);
 void OpenDataArchive(FILE* stream);
 // Closes every archive and empties the list (an exit callback; the argument is ignored).
 void CloseDataArchives(int32_t arg);
-// Copies the record into the slot of its method number, calls init, adds shutdown as an exit callback.
+// Copies the record into the slot of its method number, calls init, adds shutdown as an exit
+// callback.
 void RegisterUnpackMethod(const UnpackMethod* method);
 
 void SeekDataEntry(uint16_t fileNumber);

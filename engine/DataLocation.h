@@ -1,7 +1,7 @@
 #pragma once
 // Finding the game's data directory and opening its four archives.
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 
 // Sets the current directory and the CD directory (from "path.krm"), both lower-cased.
 void FindDataDirectory(void);

@@ -1,7 +1,7 @@
 #pragma once
 // The thin layer over the C streams that every archive access goes through.
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 
 // Null on failure, reporting nothing. When the exact path does not exist, the path is resolved
 // case-insensitively, one component at a time.

@@ -1,5 +1,6 @@
 #pragma once
-// Guarded heap: every block carries "BLOCK-->" before it and "<--BLOCK" after it, checked on release.
+// Guarded heap: every block carries "BLOCK-->" before it and "<--BLOCK" after it, checked on
+// release.
 #include <cstdint>
 
 // n zero bytes inside a guarded block; never null (out of memory is fatal).

@@ -16,8 +16,7 @@
 
 // One seed input, folder/name.
 inline bool WriteSeedFile(const std::string& folder, const std::string& name,
-                          const std::vector<uint8_t>& bytes)
-{
+                          const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
     if (!f)
         return false;
@@ -26,8 +25,7 @@ inline bool WriteSeedFile(const std::string& folder, const std::string& name,
 }
 
 // The map file a document saves, in memory.
-inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc)
-{
+inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc) {
     std::vector<uint8_t> out;
     CByteArchive ar(out);
     doc.Serialize(ar);
@@ -35,8 +33,7 @@ inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc)
 }
 
 // A bad file is the input's business, not something to print a million times.
-inline void SilenceDocumentMessages()
-{
+inline void SilenceDocumentMessages() {
     static class : public CDocumentMessages {
     public:
         void ShowMessage(const std::string&) override {}
@@ -46,8 +43,7 @@ inline void SilenceDocumentMessages()
 
 // The start-up load of the demo data set, which lies in data/ beside the program at the top of
 // its build folder; the working directory is left as it was.
-inline void StartDemoDataBesideProgram()
-{
+inline void StartDemoDataBesideProgram() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)

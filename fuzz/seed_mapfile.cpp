@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
-#include "fuzz/FuzzSupport.h"
 #include "engine/Random.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ByteArchive.h"
 #include "tests/document/FixtureGameData.h"
 
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
 
     // Damaged variants: cut inside a body, cut inside a header, no MTXM, a bad size.
     ok = ok && WriteSeedFile(folder, "cut-body.vv4",
-                         std::vector<uint8_t>(units.begin(), units.begin() + 200));
+                             std::vector<uint8_t>(units.begin(), units.begin() + 200));
     ok = ok && WriteSeedFile(folder, "cut-header.vv4",
-                         std::vector<uint8_t>(units.begin(), units.begin() + 90));
+                             std::vector<uint8_t>(units.begin(), units.begin() + 90));
     std::vector<uint8_t> noTiles = units;
     noTiles[86] = 'X';
     ok = ok && WriteSeedFile(folder, "no-mtxm.vv4", noTiles);

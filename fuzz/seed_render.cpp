@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
-#include "fuzz/FuzzSupport.h"
 #include "engine/Random.h"
 #include "engine/Sprites.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ByteArchive.h"
 
 namespace {

@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     Bytes zeroRun = odd;
     zeroRun[12 + 6] = 0;
     ok = ok && WriteSeedFile(folder, "bad-zero-run", Input(false, 1, 0, 5, zeroRun));
-    ok = ok &&
-         WriteSeedFile(folder, "bad-cut", Input(true, 1, 0, 5, Bytes(single.begin(), single.end() - 7)));
+    ok = ok && WriteSeedFile(folder, "bad-cut",
+                             Input(true, 1, 0, 5, Bytes(single.begin(), single.end() - 7)));
     ok = ok && WriteSeedFile(folder, "bad-few-frames", Input(false, 5, 0, 5, single));
     Bytes moved = facing;
     moved[8] = uint8_t(moved[8] + 2);

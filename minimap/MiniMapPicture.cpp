@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
-#include "document/KromeditDoc.h"
 
 void CMiniMapPicture::Fill(const TerrainTables& tables, const uint16_t* tiles, int width,
                            int height, uint8_t* bits) {

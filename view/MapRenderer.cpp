@@ -5,7 +5,6 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
-#include "document/KromeditDoc.h"
 #include "view/SurfaceDrawing.h"
 
 namespace {

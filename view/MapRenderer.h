@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/TerrainLookup.h"
 #include "engine/Blitters.h"
 #include "engine/UnitTypes.h"
 #include "platform/Rect.h"
-#include "document/TerrainLookup.h"
 
 class CKromeditDoc;
 class CKromUnit;

@@ -2,9 +2,9 @@
 // Frames, lines and numbers drawn straight into an 8-bit surface, clipped to it.
 #include <cstdint>
 
+#include "document/Palette.h"
 #include "engine/Blitters.h"
 #include "platform/Rect.h"
-#include "document/Palette.h"
 
 // The index whose colour lies nearest (red, green, blue) in the table; the lowest index on a tie.
 uint8_t NearestColour(const ColorQuad table[256], uint8_t red, uint8_t green, uint8_t blue);

@@ -63,9 +63,9 @@ protected:
             cmd += ' ';
             cmd += Quote(a);
         }
-        for (const std::string& piece : {std::string(" <"), Quote(At("stdin.txt")),
-                                         std::string(" >"), Quote(At("stdout.txt")),
-                                         std::string(" 2>"), Quote(At("stderr.txt"))})
+        for (const std::string& piece :
+             {std::string(" <"), Quote(At("stdin.txt")), std::string(" >"), Quote(At("stdout.txt")),
+              std::string(" 2>"), Quote(At("stderr.txt"))})
             cmd += piece;
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("stdout.txt")),

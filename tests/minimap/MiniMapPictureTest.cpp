@@ -6,7 +6,6 @@
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapPicture.h"
 #include "support/GameData.h"
-#include "document/KromeditDoc.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "MountedArchive.h"
-#include "platform/LogPalette.h"
 #include "document/Palette.h"
+#include "platform/LogPalette.h"
 
 namespace {
 

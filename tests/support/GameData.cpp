@@ -5,10 +5,11 @@
 #include "engine/DataLocation.h"
 #include "engine/Sprites.h"
 
-const char* DemoDataFolder() { return KROMEDIT_BUILD_DIR; }
+const char* DemoDataFolder() {
+    return KROMEDIT_BUILD_DIR;
+}
 
-void LoadDemoGameData()
-{
+void LoadDemoGameData() {
     static bool loaded = false;
     if (loaded)
         return;

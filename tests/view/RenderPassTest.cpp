@@ -10,7 +10,6 @@
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
 #include "support/GameData.h"
-#include "document/KromeditDoc.h"
 #include "view/MapRenderer.h"
 #include "view/SurfaceDrawing.h"
 

@@ -7,14 +7,12 @@
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body)
-{
+void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body) {
     Put32(out, static_cast<uint32_t>(body.size()));
     size_t start = out.size();
     out.insert(out.end(), tag, tag + 4);
@@ -26,8 +24,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint
 } // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     size_t stride, const uint8_t rgb[768])
-{
+                     size_t stride, const uint8_t rgb[768]) {
     if (width <= 0 || height <= 0)
         return false;
     std::vector<uint8_t> raw;
@@ -39,7 +36,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) !=
+        Z_OK)
         return false;
     packed.resize(packedSize);
 

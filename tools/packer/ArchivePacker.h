@@ -11,7 +11,9 @@ using Bytes = std::vector<uint8_t>;
 // LZSS as unpack method 1 reads it: a ring of 4096 zero bytes, write position 0, absolute 12-bit
 // match positions, lengths 3 to 18, flag bit 1 for a literal.
 Bytes LzssEncode(const uint8_t* data, size_t size);
-inline Bytes LzssEncode(const Bytes& data) { return LzssEncode(data.data(), data.size()); }
+inline Bytes LzssEncode(const Bytes& data) {
+    return LzssEncode(data.data(), data.size());
+}
 
 enum class Method { Stored = 0, Lzss = 1 };
 
