@@ -41,6 +41,7 @@ inline constexpr const char* kMsgFailedToOpen = "Failed to open document.";
 inline constexpr const char* kMsgBadFormat = "Unexpected file format.";
 inline constexpr const char* kMsgFailedToSave = "Failed to save document.";
 inline constexpr const char* kMsgDiskFull = "Destination disk drive is full.";
+inline constexpr const char* kMsgFailedToCreate = "Failed to create empty document.";
 
 class CDocumentBase {
 public:
