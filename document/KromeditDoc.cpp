@@ -7,16 +7,8 @@
 #include "document/CommandIds.h"
 #include "document/DocumentDialogs.h"
 #include "engine/DataArchive.h"
+#include "engine/DataFiles.h"
 #include "engine/Heap.h"
-
-namespace {
-
-constexpr uint16_t kMegatileFile = 1003;
-constexpr uint16_t kMinitileFile = 1004;
-constexpr uint16_t kTileGroupFile = 1005;
-constexpr uint8_t kLightGrass = 6;
-
-} // namespace
 
 CKromeditDoc::CKromeditDoc()
     : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_pMinitiles(nullptr),
