@@ -18,8 +18,8 @@ static bool WriteSeeds(const std::string& folder) {
     doc.NewMap(16, 16);
     ok = ok && WriteSeedFile(folder, "empty16.vv4", SavedMap(doc));
 
-    doc.m_pSquares[2 * 16 + 2] |= 0x0040;
-    doc.m_pSquares[2 * 16 + 3] |= 0x0040;
+    doc.m_pSquares[2 * 16 + 2] |= kSquareWater;
+    doc.m_pSquares[2 * 16 + 3] |= kSquareWater;
     doc.IncreaseOil(2, 2);
     doc.AddUnit(4, 4, 58, 1);
     doc.AddUnit(8, 8, 92, 0);

@@ -40,7 +40,7 @@ static bool WriteSeeds(const std::string& folder) {
     units.NewMap(32, 32);
     AddEveryUnit(units);
     for (int x = 0; x < 32; x += 2) {
-        units.m_pSquares[size_t(4 * 32 + x)] |= 0x0040;
+        units.m_pSquares[size_t(4 * 32 + x)] |= kSquareWater;
         for (int level = 0; level <= x % 5; ++level)
             units.IncreaseOil(x, 4);
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/ByteArchive.h"
 #include "platform/SafeFile.h"
@@ -87,6 +88,12 @@ bool CDocumentBase::LoadArchive(CByteArchive& ar, const std::string& path) {
     } catch (const CArchiveException&) {
         DeleteContents();
         ReportFileMessage(kMsgBadFormat, path, std::string());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A map too large for the memory left: the file may be sound, so not "Unexpected file
+        // format.".
+        DeleteContents();
+        ReportFileMessage(kMsgFailedToOpen, path, std::strerror(ENOMEM));
         return false;
     }
     SetModifiedFlag(false);

@@ -45,6 +45,7 @@ public:
 void SetDocumentMessages(CDocumentMessages* sink);
 CDocumentMessages& DocumentMessages();
 
+inline constexpr const char* kMsgFailedToCreate = "Failed to create empty document.";
 inline constexpr const char* kMsgFailedToOpen = "Failed to open document.";
 inline constexpr const char* kMsgBadFormat = "Unexpected file format.";
 inline constexpr const char* kMsgFailedToSave = "Failed to save document.";
@@ -98,8 +99,9 @@ public:
     virtual void Serialize(CByteArchive& ar) = 0;
 
     // The loading step on any archive: DeleteContents, Serialize, clear the modified flag. On
-    // CArchiveException reports "Unexpected file format." (for path, where the bytes came from),
-    // empties the document and returns false.
+    // CArchiveException reports "Unexpected file format.", when memory runs out "Failed to open
+    // document." (for path, where the bytes came from); either way empties the document and
+    // returns false.
     bool LoadArchive(CByteArchive& ar, const std::string& path = std::string());
 
 private:
