@@ -21,18 +21,19 @@ void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint
     Put32(out, static_cast<uint32_t>(crc));
 }
 
-} // namespace
-
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     size_t stride, const uint8_t rgb[768]) {
+// Rows of bytesPerPixel * width bytes each, with the header's colour type and an optional
+// palette chunk.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* pixels, size_t stride,
+              int bytesPerPixel, uint8_t colourType, const std::vector<uint8_t>& palette) {
     if (width <= 0 || height <= 0)
         return false;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
     std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(height) * (width + 1));
+    raw.reserve(static_cast<size_t>(height) * (rowBytes + 1));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // no filter
         const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        raw.insert(raw.end(), row, row + width);
+        raw.insert(raw.end(), row, row + rowBytes);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
@@ -45,9 +46,10 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     std::vector<uint8_t> header;
     Put32(header, static_cast<uint32_t>(width));
     Put32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8 bits, indexed colour
+    header.insert(header.end(), {8, colourType, 0, 0, 0}); // 8 bits per sample
     PutChunk(out, "IHDR", header);
-    PutChunk(out, "PLTE", std::vector<uint8_t>(rgb, rgb + 768));
+    if (!palette.empty())
+        PutChunk(out, "PLTE", palette);
     PutChunk(out, "IDAT", packed);
     PutChunk(out, "IEND", {});
 
@@ -55,4 +57,16 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     if (!file)
         return false;
     return std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+}
+
+} // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     size_t stride, const uint8_t rgb[768]) {
+    return WritePng(path, width, height, pixels, stride, 1, 3,
+                    std::vector<uint8_t>(rgb, rgb + 768));
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
+    return WritePng(path, width, height, rgba, static_cast<size_t>(width) * 4, 4, 6, {});
 }
