@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,12 @@ bool CDocumentBase::LoadArchive(CByteArchive& ar) {
     } catch (const CArchiveException&) {
         DeleteContents();
         ReportMessage(kMsgBadFormat);
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A map too large for the memory left: the file may be sound, so not "Unexpected file
+        // format.".
+        DeleteContents();
+        ReportMessage(kMsgFailedToOpen);
         return false;
     }
     SetModifiedFlag(false);

@@ -37,6 +37,7 @@ public:
 void SetDocumentMessages(CDocumentMessages* sink);
 CDocumentMessages& DocumentMessages();
 
+inline constexpr const char* kMsgFailedToCreate = "Failed to create empty document.";
 inline constexpr const char* kMsgFailedToOpen = "Failed to open document.";
 inline constexpr const char* kMsgBadFormat = "Unexpected file format.";
 inline constexpr const char* kMsgFailedToSave = "Failed to save document.";
@@ -82,7 +83,8 @@ public:
     virtual void Serialize(CByteArchive& ar) = 0;
 
     // The loading step on any archive: DeleteContents, Serialize, clear the modified flag. On
-    // CArchiveException reports "Unexpected file format.", empties the document and returns false.
+    // CArchiveException reports "Unexpected file format.", when memory runs out "Failed to open
+    // document."; either way empties the document and returns false.
     bool LoadArchive(CByteArchive& ar);
 
 private:
