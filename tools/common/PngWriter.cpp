@@ -18,15 +18,18 @@ void Put32(uint8_t* out, uint32_t v) {
 
 CPngWriter::CPngWriter(FILE* out, int width, int height, Colour colour, const uint8_t* palette)
     : m_pOut(out), m_nWidth(width), m_nHeight(height),
-      m_nRowBytes(size_t(width) * (colour == Colour::Rgb ? 3 : 1)), m_packed(kChunkSize) {
+      m_nRowBytes(size_t(width) * (colour == Colour::Rgba  ? 4
+                                   : colour == Colour::Rgb ? 3
+                                                           : 1)),
+      m_packed(kChunkSize) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::fwrite(kSignature, 1, 8, m_pOut) != 8)
         m_nError = errno != 0 ? errno : EIO;
     uint8_t header[13];
     Put32(header, uint32_t(width));
     Put32(header + 4, uint32_t(height));
-    header[8] = 8;                             // bits per sample
-    header[9] = colour == Colour::Rgb ? 2 : 3; // truecolour or indexed
+    header[8] = 8; // bits per sample
+    header[9] = colour == Colour::Rgba ? 6 : colour == Colour::Rgb ? 2 : 3;
     header[10] = header[11] = header[12] = 0;
     PutChunk("IHDR", header, sizeof header);
     if (colour == Colour::Indexed)
@@ -99,14 +102,28 @@ bool CPngWriter::Finish() {
     return m_nError == 0;
 }
 
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     size_t stride, const uint8_t rgb[768]) {
+namespace {
+
+bool WriteWholePng(const std::string& path, int width, int height, const uint8_t* pixels,
+                   size_t stride, CPngWriter::Colour colour, const uint8_t* palette) {
     if (width <= 0 || height <= 0)
         return false;
     COutputFile file;
     if (!file.Open(path))
         return false;
-    CPngWriter png(file.Stream(), width, height, CPngWriter::Colour::Indexed, rgb);
+    CPngWriter png(file.Stream(), width, height, colour, palette);
     const bool written = png.WriteRows(pixels, stride, height) && png.Finish();
     return file.Commit(written ? 0 : (png.Error() != 0 ? png.Error() : EIO));
+}
+
+} // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     size_t stride, const uint8_t rgb[768]) {
+    return WriteWholePng(path, width, height, pixels, stride, CPngWriter::Colour::Indexed, rgb);
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
+    return WriteWholePng(path, width, height, rgba, size_t(width) * 4, CPngWriter::Colour::Rgba,
+                         nullptr);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// PNG pictures, 8-bit indexed with a palette or 8-bit RGB, streamed: rows go in by bands and
+// PNG pictures, 8-bit indexed with a palette, 8-bit RGB or RGBA, streamed: rows go in by bands and
 // leave compressed, so a picture never needs to be held whole.
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +10,15 @@
 
 class CPngWriter {
 public:
-    enum class Colour { Indexed, Rgb };
+    enum class Colour { Indexed, Rgb, Rgba };
 
-    // palette: 256 triples red, green, blue for Indexed; unused for Rgb. Writes the header.
+    // palette: 256 triples red, green, blue for Indexed; unused otherwise. Writes the header.
     CPngWriter(FILE* out, int width, int height, Colour colour, const uint8_t* palette);
     CPngWriter(const CPngWriter&) = delete;
     CPngWriter& operator=(const CPngWriter&) = delete;
     ~CPngWriter();
 
-    // rows rows of width pixels (3 bytes each for Rgb), stride bytes apart.
+    // rows rows of width pixels (3 bytes each for Rgb, 4 for Rgba), stride bytes apart.
     bool WriteRows(const uint8_t* pixels, size_t stride, int rows);
     // After the last row: the rest of the data and the end chunk. False if any write failed or
     // the rows did not add up to the height.
@@ -43,3 +43,6 @@ private:
 // be written.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      size_t stride, const uint8_t rgb[768]);
+
+// rgba holds width * height pixels of red, green, blue, alpha (not premultiplied), row by row.
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
