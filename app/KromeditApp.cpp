@@ -7,12 +7,32 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/NewMapDlg.h"
+#include "dialogs/PlayerTypesDlg.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/DataLocation.h"
 #include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "res/Resources.h"
+
+// The document's two questions, each asked with a dialog made afresh over the main window.
+class CKromeditApp::CDocumentQuestions : public INewMapDialog, public IPlayerTypesDialog {
+public:
+    explicit CDocumentQuestions(CKromeditApp& app) : m_app(app) {}
+    bool Run(int& width, int& height) override {
+        CNewMapDlg dialog(m_app.GetMainWnd());
+        return dialog.Run(width, height);
+    }
+    bool Run(int race[8]) override {
+        CPlayerTypesDlg dialog(m_app.GetMainWnd());
+        return dialog.Run(race);
+    }
+
+private:
+    CKromeditApp& m_app;
+};
 
 // Map files: a CKromeditDoc in a CChildFrame inside the main window.
 class CKromeditApp::CMapTemplate : public CDocTemplate {
@@ -23,6 +43,8 @@ public:
     std::unique_ptr<CDocumentBase> CreateNewDocument() override {
         auto doc = std::make_unique<CKromeditDoc>();
         doc->SetMessages(&m_app.m_messages);
+        doc->SetNewMapDialog(m_app.m_pQuestions.get());
+        doc->SetPlayerTypesDialog(m_app.m_pQuestions.get());
         return doc;
     }
 
@@ -78,6 +100,7 @@ bool CKromeditApp::InitInstance() {
     m_recentFiles.ReadList();
     m_nPreviewPages = QSettings().value(QStringLiteral("Settings/PreviewPages"), 0).toInt();
     // 3. The template of map files.
+    m_pQuestions = std::make_unique<CDocumentQuestions>(*this);
     m_pTemplate = std::make_unique<CMapTemplate>(*this);
     m_pDocManager = std::make_unique<CDocManager>(*m_pTemplate, m_recentFiles);
     SetDocumentMessages(&m_messages);
@@ -105,7 +128,10 @@ bool CKromeditApp::InitInstance() {
     return true;
 }
 
-void CKromeditApp::OnAppAbout() {}
+void CKromeditApp::OnAppAbout() {
+    CAboutDlg about(m_pMainWnd.get());
+    about.DoModal();
+}
 
 CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
     auto* frame = new CChildFrame(*this, doc);

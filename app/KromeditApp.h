@@ -42,11 +42,13 @@ public:
 
 private:
     class CMapTemplate;
+    class CDocumentQuestions;
 
     QString m_strCommandLine;
     CRecentFileList m_recentFiles{4};
     int m_nPreviewPages = 0;
     CMessageBoxMessages m_messages;
+    std::unique_ptr<CDocumentQuestions> m_pQuestions;
     std::unique_ptr<CMapTemplate> m_pTemplate;
     std::unique_ptr<CDocManager> m_pDocManager;
     std::unique_ptr<CMainFrame> m_pMainWnd;

@@ -159,7 +159,9 @@ QString CDocManager::PromptSaveFileName(const QString& suggested) {
 }
 
 bool CDocManager::DoFileSave(CDocumentBase& doc) {
-    return DoSave(doc, doc.GetPathName().empty());
+    // A file that cannot be replaced where it is (read-only, not a regular file) asks for a name.
+    const std::string& path = doc.GetPathName();
+    return DoSave(doc, path.empty() || !CDocumentBase::CanSaveInPlace(path));
 }
 
 bool CDocManager::DoSave(CDocumentBase& doc, bool replace) {
