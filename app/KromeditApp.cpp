@@ -1,6 +1,7 @@
 #include "app/KromeditApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
+#include "dialogs/ProgramIconImage.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/DataLocation.h"
@@ -80,6 +82,21 @@ private:
     CKromeditApp& m_app;
 };
 
+namespace {
+
+// A program started from its build folder by a path from elsewhere finds the data set it was
+// built with, unless the working directory names game data of its own.
+void UseDataBesideProgram() {
+    if (QFileInfo::exists(QStringLiteral("data/maindat.krm")) ||
+        QFileInfo::exists(QStringLiteral("path.krm")))
+        return;
+    const QString dir = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(dir + QStringLiteral("/data/maindat.krm")))
+        SetDataStartDirectory(QFile::encodeName(dir).constData());
+}
+
+} // namespace
+
 CKromeditApp::CKromeditApp(QString commandLine) : m_strCommandLine(std::move(commandLine)) {}
 
 CKromeditApp::~CKromeditApp() {
@@ -113,6 +130,7 @@ bool CKromeditApp::InitInstance() {
     // 6. Map files are known to the desktop through the installed .desktop and MIME files.
     // 7 to 12, 13. The game data, with the desktop's answers to disk and fatal errors.
     InstallDesktopErrorReporters();
+    UseDataBesideProgram();
     StartupGameData();
     LoadUnitSprites();
     // 14. A map named on the command line; a failure has shown its message.
@@ -135,6 +153,7 @@ void CKromeditApp::OnAppAbout() {
 
 CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
     auto* frame = new CChildFrame(*this, doc);
+    frame->setWindowIcon(ProgramIcon());
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!frame->OnCreateClient()) {
         delete frame;

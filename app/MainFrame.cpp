@@ -17,6 +17,7 @@
 #include "app/ChildFrame.h"
 #include "app/DocumentCommands.h"
 #include "app/KromeditApp.h"
+#include "dialogs/ProgramIconImage.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "res/Resources.h"
@@ -25,6 +26,7 @@
 
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(res::kMainCaption));
+    setWindowIcon(ProgramIcon());
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -92,6 +94,8 @@ int CMainFrame::OnCreate() {
         }
         QAction* action = m_pCommands->Action(id);
         action->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, image++))));
+        // Menus show check marks, not the buttons' pictures.
+        action->setIconVisibleInMenu(false);
         m_wndToolBar->addAction(action);
         m_pCommands->UpdateWhenIdle(id);
     }
