@@ -59,7 +59,7 @@ public:
         CMainFrame* main = m_app.GetMainWnd();
         child->showMaximized();
         main->MdiArea()->setActiveSubWindow(child);
-        main->OnActiveChildChanged();
+        main->SetActiveChild(child);
     }
 
     void DestroyFrame(QWidget* frame) override {
@@ -96,6 +96,10 @@ void UseDataBesideProgram() {
 }
 
 } // namespace
+
+QString CKromeditApp::CommandLineOf(const QStringList& arguments) {
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
 
 CKromeditApp::CKromeditApp(QString commandLine) : m_strCommandLine(std::move(commandLine)) {}
 

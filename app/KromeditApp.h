@@ -2,6 +2,7 @@
 // The application object: start-up in its order, the document template of map files, and the
 // application's own commands (New, Open, the recent files, Exit, About).
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "platform/CommandRouting.h"
@@ -18,6 +19,10 @@ public:
     // commandLine: the whole text after the program's name, one path.
     explicit CKromeditApp(QString commandLine = QString());
     ~CKromeditApp() override;
+
+    // The program's arguments (its name first) as the one path they name: the whole text after
+    // the name, spaces and all.
+    static QString CommandLineOf(const QStringList& arguments);
 
     // The start-up steps; false ends the program.
     bool InitInstance();

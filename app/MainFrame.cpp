@@ -38,8 +38,12 @@ QLabel* CMainFrame::StatusPane(int pane) const {
 CChildFrame* CMainFrame::ActiveChild() const {
     if (!m_pMdiArea)
         return nullptr;
-    // currentSubWindow stays set while a dialog or another program has the focus.
-    return qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
+    // There is an active map window whenever there is one at all, also while a dialog or
+    // another program has the focus: the one last activated, else the topmost.
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    if (m_pLastActive && windows.contains(m_pLastActive.data()))
+        return qobject_cast<CChildFrame*>(m_pLastActive.data());
+    return windows.isEmpty() ? nullptr : qobject_cast<CChildFrame*>(windows.back());
 }
 
 const std::vector<QMenu*>& CMainFrame::CurrentMenus() const {
@@ -75,8 +79,12 @@ int CMainFrame::OnCreate() {
     std::map<unsigned, QList<QKeySequence>> keys;
     for (const res::Shortcut& s : res::Shortcuts())
         keys[s.id].append(QKeySequence(QString::fromLatin1(s.keys), QKeySequence::PortableText));
-    for (const auto& [id, sequences] : keys)
+    // A shortcut works only while its action is enabled, so those follow their rules when idle
+    // too; the command itself checks its rule once more when it arrives.
+    for (const auto& [id, sequences] : keys) {
         m_pCommands->Action(id)->setShortcuts(sequences);
+        m_pCommands->UpdateWhenIdle(id);
+    }
 
     // The toolbar: its buttons share the menu commands' actions and update rules.
     m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
@@ -118,8 +126,11 @@ int CMainFrame::OnCreate() {
     for (QMenu* menu : m_menu128)
         menuBar()->addMenu(menu);
 
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow*) { OnActiveChildChanged(); });
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window)
+            m_pLastActive = window;
+        OnActiveChildChanged();
+    });
     setAcceptDrops(true);
     setWindowState(windowState() | Qt::WindowMaximized);
     return 0;
@@ -159,6 +170,11 @@ std::vector<QMenu*> CMainFrame::BuildMenu(std::span<const res::MenuRow> rows) {
         }
     }
     return top;
+}
+
+void CMainFrame::SetActiveChild(QMdiSubWindow* child) {
+    m_pLastActive = child;
+    OnActiveChildChanged();
 }
 
 void CMainFrame::OnActiveChildChanged() {

@@ -13,6 +13,7 @@ class CChildFrame;
 class CKromeditApp;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QStatusBar;
@@ -40,6 +41,8 @@ public:
     // The top-level menus now in the menu bar: menu 129 while a map window is active, else 128.
     const std::vector<QMenu*>& CurrentMenus() const;
     bool ShowsMapMenu() const { return m_bMapMenu; }
+    // Made active by the program (a new, opened or dropped map).
+    void SetActiveChild(QMdiSubWindow* child);
     // Menus, caption and the route follow the active map window.
     void OnActiveChildChanged();
 
@@ -70,6 +73,7 @@ private:
     CCommandActions* m_pCommands = nullptr;
     std::vector<QMenu*> m_menu128;
     std::vector<QMenu*> m_menu129;
+    QPointer<QMdiSubWindow> m_pLastActive;
     bool m_bMapMenu = false;
     bool m_bPromptShown = false;
 };

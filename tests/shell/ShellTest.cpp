@@ -1,0 +1,551 @@
+// The editor as a user meets it: start-up, the menus and their update rules read back from the
+// real actions and toolbar buttons, the file commands with their prompts, recent files and drops.
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+
+#include "ShellHarness.h"
+#include "app/ChildFrame.h"
+#include "app/KromeditApp.h"
+#include "app/MainFrame.h"
+#include "dialogs/AboutDlg.h"
+#include "document/CommandIds.h"
+#include "document/KromUnit.h"
+#include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
+
+namespace {
+
+QStringList MenuTitles(CMainFrame& frame) {
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions())
+        titles.append(a->text());
+    return titles;
+}
+
+const QStringList kMenu128 = {"&File", "&View", "&Help"};
+const QStringList kMenu129 = {"&File", "&Edit", "&View", "&Tools", "&Owner", "&Window", "&Help"};
+
+CChildFrame* Active(CKromeditApp& app) {
+    return app.GetMainWnd()->ActiveChild();
+}
+
+int MapWindows(CKromeditApp& app) {
+    Settle();
+    return int(app.GetMainWnd()->MdiArea()->subWindowList().size());
+}
+
+void Key(CKromeditApp& app, int key, Qt::KeyboardModifiers modifiers = {}) {
+    // After a dialog the main window takes the activation back a moment later.
+    app.GetMainWnd()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.GetMainWnd()));
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = app.GetMainWnd();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+QToolButton* ToolbarButton(CKromeditApp& app, unsigned id) {
+    CMainFrame* main = app.GetMainWnd();
+    return qobject_cast<QToolButton*>(
+        main->ToolBar()->widgetForAction(main->Commands().FindAction(id)));
+}
+
+// File > New through its shortcut (or the toolbar's button), the New Map dialog answered by the
+// script.
+CKromeditDoc* NewMapByKeys(CKromeditApp& app, ModalScript::Answer answer, bool shortcut = true) {
+    ModalScript script;
+    script.Then(std::move(answer));
+    const size_t before = app.DocManager().Documents().size();
+    if (shortcut)
+        Key(app, Qt::Key_N, Qt::ControlModifier);
+    else
+        QTest::mouseClick(ToolbarButton(app, ID_FILE_NEW), Qt::LeftButton);
+    Settle();
+    const auto docs = app.DocManager().Documents();
+    return docs.size() > before ? static_cast<CKromeditDoc*>(docs.back()) : nullptr;
+}
+
+CKromeditDoc* NewLargeMap(CKromeditApp& app) {
+    return NewMapByKeys(app, PressKey(Qt::Key_Return), false);
+}
+
+// What the update rules gave the item of id in the menu titled `menu`, as the user sees it.
+struct Item {
+    bool found = false;
+    bool enabled = false;
+    bool checked = false;
+    QString text;
+};
+
+Item ReadItem(CKromeditApp& app, const QString& menu, unsigned id) {
+    QAction* a = OpenAndFind(TopMenu(*app.GetMainWnd(), menu), id);
+    if (!a)
+        return {};
+    return {true, a->isEnabled(), a->isCheckable() && a->isChecked(), a->text()};
+}
+
+void Trigger(CKromeditApp& app, const QString& menu, unsigned id) {
+    QAction* a = OpenAndFind(TopMenu(*app.GetMainWnd(), menu), id);
+    QVERIFY(a);
+    a->trigger();
+    Settle();
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        // Every test starts from an empty profile.
+        QSettings().clear();
+    }
+
+    void startupShowsAboutInFrontOfAnEmptyMainWindow() {
+        bool aboutOverMain = false;
+        QStringList menus;
+        int windows = -1;
+        ModalScript script;
+        script.Then([&](QWidget& w) {
+            auto* about = qobject_cast<CAboutDlg*>(&w);
+            QVERIFY(about);
+            auto* main = qobject_cast<QMainWindow*>(about->parentWidget());
+            aboutOverMain = main && main->isVisible();
+            if (auto* frame = qobject_cast<CMainFrame*>(main)) {
+                menus = MenuTitles(*frame);
+                windows = int(frame->MdiArea()->subWindowList().size());
+            }
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        auto app = StartEditor(QString(), &script);
+        QVERIFY(app);
+        QVERIFY(script.Done());
+        QVERIFY(aboutOverMain);
+        QCOMPARE(menus, kMenu128);
+        QCOMPARE(windows, 0);
+        QCOMPARE(app->GetMainWnd()->StatusPane(0)->text(), QStringLiteral("For Help, press F1"));
+        QCOMPARE(app->GetMainWnd()->StatusPane(1)->text(), QString());
+        QCOMPARE(app->GetMainWnd()->StatusPane(1)->width(), 50);
+    }
+
+    void startupOpensTheCommandLineMapBehindAbout() {
+        // The whole command line is one path, spaces and all.
+        const QString path = WriteMapFile(TestFolder() + "/my map.vv4");
+        QCOMPARE(CKromeditApp::CommandLineOf(
+                     {QStringLiteral("kromedit"), TestFolder() + "/my", QStringLiteral("map.vv4")}),
+                 path);
+        int windowsBehindAbout = -1;
+        bool maximized = false;
+        ModalScript script;
+        script.Then([&](QWidget& w) {
+            auto* frame = qobject_cast<CMainFrame*>(w.parentWidget());
+            QVERIFY(frame);
+            windowsBehindAbout = int(frame->MdiArea()->subWindowList().size());
+            maximized = frame->ActiveChild() && frame->ActiveChild()->isMaximized();
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        auto app = StartEditor(path, &script);
+        QVERIFY(app);
+        QCOMPARE(windowsBehindAbout, 1);
+        QVERIFY(maximized);
+        QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu129);
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("my map.vv4"));
+        QCOMPARE(Active(*app)->GetDocument().m_nWidth, 32);
+    }
+
+    void startupWithAMissingMapShowsItsMessageAndGoesOn() {
+        ModalScript script;
+        script.Then(PressButton(QMessageBox::Ok)).Then(PressKey(Qt::Key_Return));
+        auto app = StartEditor(TestFolder() + "/no such map.vv4", &script);
+        QVERIFY(app);
+        QCOMPARE(script.Seen(), QStringList({"Failed to open document.", "About Kromhold Editor"}));
+        QCOMPARE(MapWindows(*app), 0);
+        QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu128);
+    }
+
+    void newMapAsksForTheSize_data() {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("size");
+        QTest::newRow("Large at once") << QString() << int(Qt::Key_Return) << 128;
+        QTest::newRow("Extra Small") << "&Extra Small (32x32)" << int(Qt::Key_Return) << 32;
+        QTest::newRow("Cancel") << "&Cancel" << 0 << 0;
+        QTest::newRow("Escape") << "&Small (64x64)" << int(Qt::Key_Escape) << 0;
+    }
+
+    void newMapAsksForTheSize() {
+        QFETCH(QString, click);
+        QFETCH(int, key);
+        QFETCH(int, size);
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewMapByKeys(*app, [&](QWidget& w) {
+            if (!click.isEmpty())
+                ClickText(click)(w);
+            if (key != 0)
+                PressKey(key)(w);
+        });
+        if (size == 0) {
+            QVERIFY(!doc);
+            QCOMPARE(MapWindows(*app), 0);
+            QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu128);
+            return;
+        }
+        QVERIFY(doc);
+        QCOMPARE(doc->m_nWidth, size);
+        QCOMPARE(doc->m_nHeight, size);
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("kromed1"));
+        QVERIFY(Active(*app)->isMaximized());
+        QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu129);
+    }
+
+    void untitledMapsAreNumberedByTheMapsMade() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        QVERIFY(!NewMapByKeys(*app, PressKey(Qt::Key_Escape)));
+        QVERIFY(NewLargeMap(*app));
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("kromed2"));
+    }
+
+    void playerTypesSetsTheSidesOrChangesNothing() {
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewLargeMap(*app);
+        QVERIFY(doc);
+        uint8_t before[16];
+        std::copy_n(doc->m_sides, 16, before);
+
+        ModalScript cancel;
+        cancel.Then([](QWidget& w) {
+            w.findChildren<QRadioButton*>().at(3)->click(); // Orc for Player 2
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        Trigger(*app, "&Edit", ID_PLAYER_TYPES);
+        QVERIFY(cancel.Done());
+        QVERIFY(std::equal(before, before + 16, doc->m_sides));
+        QVERIFY(!doc->IsModified());
+
+        ModalScript orc;
+        orc.Then([](QWidget& w) {
+            QList<QRadioButton*> radios = w.findChildren<QRadioButton*>();
+            QCOMPARE(radios.at(3)->text(), QStringLiteral("Orc"));
+            QTest::mouseClick(radios.at(3), Qt::LeftButton);
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        Trigger(*app, "&Edit", ID_PLAYER_TYPES);
+        QVERIFY(orc.Done());
+        QCOMPARE(doc->m_sides[1], uint8_t(1));
+        QCOMPARE(doc->m_sides[0], uint8_t(0));
+        QVERIFY(std::equal(before + 8, before + 16, doc->m_sides + 8));
+        QVERIFY(doc->IsModified());
+    }
+
+    void updateRulesOnTheRealItems() {
+        auto app = StartEditor();
+        // no map: the always-disabled items of menu 128
+        QVERIFY(!ReadItem(*app, "&File", ID_FILE_PRINT_SETUP).enabled);
+        QVERIFY(!ReadItem(*app, "&Help", ID_HELP_INDEX).enabled);
+        QVERIFY(ReadItem(*app, "&Help", ID_APP_ABOUT).enabled);
+        QVERIFY(ReadItem(*app, "&View", ID_VIEW_TOOLBAR).checked);
+
+        QVERIFY(NewLargeMap(*app));
+        // a new map window: Water, Light, Clean, Player 1, View Oil on, no animation
+        struct Case {
+            const char* menu;
+            unsigned id;
+            bool enabled;
+            bool checked;
+        } fresh[] = {
+            {"&Tools", ID_TOOL_WATER, true, true},
+            {"&Tools", ID_TOOL_GRAB, true, false},
+            {"&Tools", ID_SHADE_LIGHT, true, true},
+            {"&Tools", ID_SHADE_DARK, true, false},
+            {"&Tools", ID_PATTERN_CLEAN, false, false},
+            {"&Tools", ID_PATTERN_RANDOM, false, false},
+            {"&Tools", ID_TOOL_HUMAN_WALL, false, false},
+            {"&Tools", ID_TOOL_ORC_WALL, false, false},
+            {"&Owner", ID_OWNER_FIRST, true, true},
+            {"&Owner", ID_OWNER_FIRST + 1, true, false},
+            {"&View", ID_VIEW_OIL, true, true},
+            {"&View", ID_VIEW_ANIMATE, true, false},
+            {"&View", ID_VIEW_MINIMAP, true, false},
+            {"&Edit", ID_EDIT_UNDO, false, false},
+            {"&Edit", ID_EDIT_DELETE, false, false},
+            {"&Edit", ID_EDIT_CUT, false, false},
+            {"&Edit", ID_EDIT_COPY, false, false},
+            {"&Edit", ID_EDIT_PASTE, false, false},
+            {"&File", ID_FILE_PRINT, false, false},
+            {"&File", ID_FILE_PRINT_PREVIEW, false, false},
+            {"&File", ID_FILE_SAVE, true, false},
+            {"&Window", ID_WINDOW_NEW, false, false},
+            {"&Window", ID_WINDOW_CASCADE, true, false},
+            {"&Help", ID_HELP_USING, false, false},
+        };
+        for (const Case& c : fresh) {
+            const Item item = ReadItem(*app, c.menu, c.id);
+            QVERIFY2(item.found, qPrintable(QString::number(c.id)));
+            QVERIFY2(item.enabled == c.enabled, qPrintable(QString::number(c.id)));
+            QVERIFY2(item.checked == c.checked, qPrintable(QString::number(c.id)));
+        }
+        // the toolbar follows the same rules whenever the program is idle
+        Settle();
+        QVERIFY(ToolbarButton(*app, ID_SHADE_LIGHT)->isEnabled());
+        QVERIFY(ToolbarButton(*app, ID_SHADE_LIGHT)->isChecked());
+        QVERIFY(!ToolbarButton(*app, ID_PATTERN_CLEAN)->isEnabled());
+        QVERIFY(ToolbarButton(*app, ID_TOOL_WATER)->isChecked());
+        QVERIFY(!ToolbarButton(*app, ID_CONTEXT_HELP)->isEnabled());
+        QVERIFY(!ToolbarButton(*app, ID_EDIT_CUT)->isEnabled());
+
+        // Grass offers both shade and pattern; a click on its button makes it current
+        QTest::mouseClick(ToolbarButton(*app, ID_TOOL_GRASS), Qt::LeftButton);
+        Settle();
+        QCOMPARE(Active(*app)->m_nCurTool, ID_TOOL_GRASS);
+        QVERIFY(ToolbarButton(*app, ID_PATTERN_CLEAN)->isEnabled());
+        QVERIFY(ToolbarButton(*app, ID_PATTERN_CLEAN)->isChecked());
+        QVERIFY(!ToolbarButton(*app, ID_TOOL_WATER)->isChecked());
+        QVERIFY(ReadItem(*app, "&Tools", ID_PATTERN_FILLER).enabled);
+        // the Oil tool checks View Oil even with the switch off, and offers no shade
+        Trigger(*app, "&View", ID_VIEW_OIL);
+        QCOMPARE(Active(*app)->m_bOilView, 0u);
+        QVERIFY(!ReadItem(*app, "&View", ID_VIEW_OIL).checked);
+        Trigger(*app, "&Tools", ID_TOOL_OIL);
+        QVERIFY(ReadItem(*app, "&View", ID_VIEW_OIL).checked);
+        QVERIFY(!ReadItem(*app, "&Tools", ID_SHADE_LIGHT).enabled);
+
+        // unit items carry the game's names and are enabled by their sprites
+        for (unsigned id = ID_UNIT_FIRST; id <= ID_UNIT_LAST; id += 7) {
+            const Item item = ReadItem(*app, "&Tools", id);
+            if (!item.found)
+                continue;
+            const unsigned type = id - ID_UNIT_FIRST;
+            QCOMPARE(item.enabled, UnitSprite(type) != nullptr);
+            if (UnitName(type))
+                QCOMPARE(item.text, QString::fromLatin1(UnitName(type)));
+        }
+    }
+
+    void ownerMenuChecksEveryOwnerOfTheSelection() {
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewLargeMap(*app);
+        QVERIFY(doc);
+        doc->AddUnit(4, 4, 0, 0);
+        doc->AddUnit(8, 8, 0, 3);
+        for (int i = 0; i < doc->m_units.GetSize(); ++i)
+            doc->m_units[i]->m_nFlags |= kUnitSelected;
+        for (unsigned id = ID_OWNER_FIRST; id <= ID_OWNER_LAST; ++id)
+            QCOMPARE(ReadItem(*app, "&Owner", id).checked,
+                     id == ID_OWNER_FIRST || id == ID_OWNER_FIRST + 3);
+        // Player 3 re-owns both and leaves the current owner
+        Trigger(*app, "&Owner", ID_OWNER_FIRST + 2);
+        QCOMPARE(int(doc->m_units[0]->m_nPlayer), 2);
+        QCOMPARE(int(doc->m_units[1]->m_nPlayer), 2);
+        QCOMPARE(Active(*app)->m_nOwner, ID_OWNER_FIRST);
+        QVERIFY(ReadItem(*app, "&Edit", ID_EDIT_DELETE).enabled);
+    }
+
+    void aDisabledCommandsShortcutDoesNothing() {
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewLargeMap(*app);
+        QVERIFY(doc);
+        doc->AddUnit(4, 4, 0, 0);
+        Key(*app, Qt::Key_Delete);
+        Settle();
+        QCOMPARE(doc->m_units.GetSize(), 1);
+        // the toolbar's idle update saw a selection; the key comes after it is gone
+        doc->m_units[0]->m_nFlags |= kUnitSelected;
+        Settle();
+        doc->m_units[0]->m_nFlags = 0;
+        Key(*app, Qt::Key_Delete);
+        QCOMPARE(doc->m_units.GetSize(), 1);
+        doc->m_units[0]->m_nFlags |= kUnitSelected;
+        Settle();
+        Key(*app, Qt::Key_Delete);
+        QCOMPARE(doc->m_units.GetSize(), 0);
+        QVERIFY(doc->IsModified());
+    }
+
+    void closingAModifiedMapAsksToSave_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goodPath");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true << true << true;
+        QTest::newRow("No") << int(QMessageBox::No) << true << true << false;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << true << false << false;
+        QTest::newRow("Yes, save fails") << int(QMessageBox::Yes) << false << false << false;
+    }
+
+    void closingAModifiedMapAsksToSave() {
+        QFETCH(int, answer);
+        QFETCH(bool, goodPath);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewLargeMap(*app);
+        QVERIFY(doc);
+        doc->AddUnit(4, 4, 0, 0);
+        QVERIFY(doc->IsModified());
+        const QString path = goodPath ? TestFolder() + "/closed-" + QTest::currentDataTag()
+                                      : TestFolder() + "/no such folder/map";
+        ModalScript script;
+        script.Then(PressButton(QMessageBox::StandardButton(answer)));
+        if (answer == QMessageBox::Yes)
+            script.Then(ChooseFile(path));
+        if (!goodPath)
+            script.Then(PressButton(QMessageBox::Ok));
+        Active(*app)->close();
+        Settle();
+        QVERIFY(script.Done());
+        QCOMPARE(script.Seen().front(), QStringLiteral("Save changes to kromed1?"));
+        if (!goodPath)
+            QCOMPARE(script.Seen().back(), QStringLiteral("Failed to save document."));
+        QCOMPARE(MapWindows(*app), closes ? 0 : 1);
+        QCOMPARE(MenuTitles(*app->GetMainWnd()), closes ? kMenu128 : kMenu129);
+        // a name typed without the extension gets ".vv4"
+        QCOMPARE(QFileInfo::exists(path + ".vv4"), saved);
+    }
+
+    void recentFilesKeepTheNewestFourAcrossARestart() {
+        QStringList paths;
+        for (int i = 0; i < 5; ++i)
+            paths.append(WriteMapFile(TestFolder() + QStringLiteral("/recent%1.vv4").arg(i)));
+        {
+            auto app = StartEditor();
+            for (const QString& p : paths) {
+                ModalScript script;
+                script.Then(ChooseFile(p));
+                Key(*app, Qt::Key_O, Qt::ControlModifier);
+                Settle();
+            }
+            QCOMPARE(MapWindows(*app), 5);
+            // opening one of them again only activates its window, and puts it first
+            ModalScript again;
+            again.Then(ChooseFile(paths[2]));
+            Key(*app, Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(MapWindows(*app), 5);
+            QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("recent2.vv4"));
+            // the list is as the files were opened; activating one changes nothing
+            const Item first = ReadItem(*app, "&File", ID_FILE_MRU_FIRST);
+            QCOMPARE(first.text, "&1 " + paths[4]);
+            QVERIFY(first.enabled);
+            QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_LAST).text, "&4 " + paths[1]);
+            QVERIFY(app->CloseAllForExit());
+        }
+        // the profile keeps them for the next start
+        QSettings settings;
+        settings.beginGroup("Recent File List");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(settings.value(QStringLiteral("File%1").arg(i + 1)).toString(), paths[4 - i]);
+        settings.endGroup();
+
+        auto app = StartEditor();
+        QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST + 1).text, "&2 " + paths[3]);
+        // a recent file that no longer opens goes from the list after its message
+        QFile::remove(paths[3]);
+        ModalScript script;
+        script.Then(PressButton(QMessageBox::Ok));
+        Trigger(*app, "&File", ID_FILE_MRU_FIRST + 1);
+        QCOMPARE(script.Seen(), QStringList("Failed to open document."));
+        QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST + 1).text, "&2 " + paths[2]);
+        QCOMPARE(app->RecentFiles().GetSize(), 3);
+    }
+
+    void aDroppedFileOpensAndADroppedOpenFileIsActivated() {
+        const QString a = WriteMapFile(TestFolder() + "/dropped-a.vv4");
+        const QString b = WriteMapFile(TestFolder() + "/dropped-b.vv4");
+        auto app = StartEditor();
+        CMainFrame* main = app->GetMainWnd();
+        auto drop = [&](const QString& path) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(path)});
+            QDropEvent event(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            // A drop comes after the drag has entered the window.
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(main, &enter);
+            QVERIFY(enter.isAccepted());
+            QApplication::sendEvent(main, &event);
+            Settle();
+        };
+        drop(a);
+        drop(b);
+        QCOMPARE(MapWindows(*app), 2);
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("dropped-b.vv4"));
+        drop(a);
+        QCOMPARE(MapWindows(*app), 2);
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("dropped-a.vv4"));
+    }
+
+    void twoMapsKeepTheirOwnEditingState() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        CChildFrame* first = Active(*app);
+        Trigger(*app, "&Tools", ID_TOOL_ROCK);
+        Trigger(*app, "&Owner", ID_OWNER_FIRST + 4);
+        QVERIFY(NewLargeMap(*app));
+        CChildFrame* second = Active(*app);
+        QVERIFY(first != second);
+        QCOMPARE(second->m_nCurTool, ID_TOOL_WATER);
+        QCOMPARE(second->m_nOwner, ID_OWNER_FIRST);
+        Trigger(*app, "&Tools", ID_TOOL_DIRT);
+        app->GetMainWnd()->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(Active(*app), first);
+        QCOMPARE(first->m_nCurTool, ID_TOOL_ROCK);
+        QVERIFY(ReadItem(*app, "&Tools", ID_TOOL_ROCK).checked);
+        QCOMPARE(ReadItem(*app, "&Owner", ID_OWNER_FIRST + 4).checked, true);
+        QCOMPARE(second->m_nCurTool, ID_TOOL_DIRT);
+    }
+
+    void animateCyclesTheColoursUntilItIsChosenAgain() {
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewLargeMap(*app);
+        QVERIFY(doc);
+        ColorQuad before[256];
+        std::copy_n(doc->m_colorTable, 256, before);
+        Trigger(*app, "&View", ID_VIEW_ANIMATE);
+        QVERIFY(Active(*app)->m_nAnimTimer != 0);
+        QVERIFY(ReadItem(*app, "&View", ID_VIEW_ANIMATE).checked);
+        QTRY_VERIFY_WITH_TIMEOUT(!std::equal(before, before + 256, doc->m_colorTable,
+                                             [](const ColorQuad& a, const ColorQuad& b) {
+                                                 return a.red == b.red && a.green == b.green &&
+                                                        a.blue == b.blue;
+                                             }),
+                                 2000);
+        Trigger(*app, "&View", ID_VIEW_ANIMATE);
+        QCOMPARE(Active(*app)->m_nAnimTimer, 0u);
+        QVERIFY(!ReadItem(*app, "&View", ID_VIEW_ANIMATE).checked);
+        ColorQuad stopped[256];
+        std::copy_n(doc->m_colorTable, 256, stopped);
+        QTest::qWait(600);
+        QVERIFY(std::equal(stopped, stopped + 256, doc->m_colorTable,
+                           [](const ColorQuad& a, const ColorQuad& b) {
+                               return a.red == b.red && a.green == b.green && a.blue == b.blue;
+                           }));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // A profile of the test's own, for every start of the editor in it.
+    QTemporaryDir profile;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
+    QCoreApplication::setOrganizationName("kromedit");
+    QCoreApplication::setApplicationName("kromedit");
+    ShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShellTest.moc"
