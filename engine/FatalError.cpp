@@ -10,18 +10,20 @@
 namespace {
 
 FatalExitHook s_exitHook = nullptr;
+FILE* s_stream = nullptr;
 
 } // namespace
 
 void FatalError(const char* format, ...) {
     RunExitCallbacks(1);
-    std::fputs("\nERROR:\n\n", stdout);
+    FILE* out = s_stream ? s_stream : stdout;
+    std::fputs("\nERROR:\n\n", out);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    std::vfprintf(out, format, args);
     va_end(args);
-    std::fputs("\n\n", stdout);
-    std::fflush(stdout);
+    std::fputs("\n\n", out);
+    std::fflush(out);
     if (s_exitHook)
         s_exitHook();
     std::exit(1);
@@ -29,4 +31,8 @@ void FatalError(const char* format, ...) {
 
 void SetFatalExitHook(FatalExitHook hook) {
     s_exitHook = hook;
+}
+
+void SetFatalErrorStream(FILE* stream) {
+    s_stream = stream;
 }

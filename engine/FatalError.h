@@ -1,5 +1,6 @@
 #pragma once
 // The one way out for an unrecoverable data error.
+#include <cstdio>
 
 // Runs the exit callbacks, writes "\nERROR:\n\n", the message and "\n\n" to standard output
 // and ends the process with status 1.
@@ -9,3 +10,7 @@
 // back to itself so that a fatal error counts as handled; a hook that returns still exits.
 typedef void (*FatalExitHook)(void);
 void SetFatalExitHook(FatalExitHook hook);
+
+// Where the message goes: standard output (null) as the editor has it; the command-line tool
+// keeps its standard output for results.
+void SetFatalErrorStream(FILE* stream);
