@@ -212,7 +212,7 @@ std::vector<int> BoxPixels(const Bytes& s, unsigned i) {
                 continue;
             }
             for (unsigned k = 0; k < run; ++k, ++x)
-                box[(fy + r) * boxW + fx + x] = s.at(at++);
+                box.at((fy + r) * boxW + fx + x) = s.at(at++);
         }
     }
     return box;
