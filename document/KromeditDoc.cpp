@@ -51,6 +51,7 @@ void CKromeditDoc::DeleteContents() {
     m_units.RemoveAll();
     m_pUndoTiles.reset();
     m_pCellMarks.reset();
+    m_walkCells.clear();
 }
 
 void CKromeditDoc::AllocateCellArrays() {
@@ -83,12 +84,8 @@ bool CKromeditDoc::NewMap(int width, int height) {
     AllocateCellArrays();
     uint8_t pattern[8];
     std::memset(pattern, kLightGrass, sizeof pattern);
+    FillWithTile(pattern, ID_PATTERN_CLEAN);
     const size_t n = CellCount();
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t code = FindTile(pattern, ID_PATTERN_CLEAN);
-        m_pTiles[i] = code;
-        m_pSquares[i] = TileFlags(code);
-    }
     // Undo before the first press gives back this map, not zeros.
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
     m_bCanUndo = 0;
