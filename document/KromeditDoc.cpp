@@ -35,6 +35,8 @@ CKromeditDoc::CKromeditDoc()
         m_terrain.minitiles = m_pMinitiles;
         m_terrain.minitileCount = GuardedSize(m_pMinitiles) / kMinitileBytes;
     }
+    // Drawn once here, so that a cell on the screen is a copy of 32 rows.
+    m_megatilePixels.For(m_terrain);
 }
 
 CKromeditDoc::~CKromeditDoc() {

@@ -83,6 +83,12 @@ public:
     // The three terrain tables with the record counts their blocks really hold, as read once
     // by the constructor.
     const TerrainTables& Terrain() const { return m_terrain; }
+    // The tables with their megatiles drawn out, for the renderer.
+    TerrainTables DrawnTerrain() const {
+        TerrainTables t = m_terrain;
+        t.megatilePixels = m_megatilePixels.For(m_terrain);
+        return t;
+    }
 
     bool HasMap() const { return m_pTiles != nullptr; }
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
@@ -174,6 +180,7 @@ private:
     void FillWithTile(const uint8_t pattern[8], int rule);
 
     TerrainTables m_terrain;
+    mutable CMegatilePixels m_megatilePixels;
     // The cells whose marks the last walk set.
     std::vector<size_t> m_walkCells;
     INewMapDialog* m_pNewMapDialog = nullptr;
