@@ -150,7 +150,15 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     ClipBox clip;
     if (!ClipFrameToSurface(left, top, w, h, surface->width, surface->height, clip))
         return false;
-    if (mirrored)
+    // The sprites loaded at start-up were decoded then; any other is drawn from its runs.
+    const DecodedFrame* decoded = nullptr;
+    if (sprite == UnitSprite(unit.m_nType))
+        decoded = DecodedUnitSprite(unit.m_nType);
+    else if (sprite == MarkerSprite())
+        decoded = DecodedMarkerSprite();
+    if (decoded)
+        BlitDecodedFrame(left, top, &decoded[frameIndex], &clip, mirrored);
+    else if (mirrored)
         BlitFrameMirrored(left, top, &frame, &clip);
     else
         BlitFrame(left, top, &frame, &clip);
