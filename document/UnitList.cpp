@@ -1,7 +1,6 @@
 #include "document/UnitList.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "document/KromeditDoc.h"
 #include "platform/ByteArchive.h"
@@ -72,29 +71,26 @@ void CUnitList::RemoveAll() {
 std::vector<std::unique_ptr<CKromUnit>>
 CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
     std::vector<std::unique_ptr<CKromUnit>> gone;
+    std::vector<std::vector<CKromUnit*>*> buckets;
     size_t kept = 0;
     for (auto& unit : m_units) {
-        if (remove(*unit))
+        if (remove(*unit)) {
+            unit->m_bLeaving = true;
+            std::vector<CKromUnit*>* bucket = &BucketOf(*unit);
+            if (buckets.empty() || buckets.back() != bucket)
+                buckets.push_back(bucket);
             gone.push_back(std::move(unit));
-        else
+        } else {
             m_units[kept++] = std::move(unit);
+        }
     }
     m_units.resize(kept);
-    if (gone.empty())
-        return gone;
     // Each touched bucket is filtered once, so a stack of units on one cell costs no more than
     // its length.
-    std::unordered_set<const CKromUnit*> removed;
-    std::vector<std::vector<CKromUnit*>*> buckets;
-    removed.reserve(gone.size());
-    for (const auto& unit : gone) {
-        removed.insert(unit.get());
-        buckets.push_back(&BucketOf(*unit));
-    }
     std::sort(buckets.begin(), buckets.end());
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     for (auto* bucket : buckets)
-        std::erase_if(*bucket, [&](const CKromUnit* u) { return removed.count(u) != 0; });
+        std::erase_if(*bucket, [](const CKromUnit* u) { return u->m_bLeaving; });
     return gone;
 }
 
