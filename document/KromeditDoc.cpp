@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "document/CommandIds.h"
 #include "document/DocumentDialogs.h"
@@ -83,7 +84,13 @@ bool CKromeditDoc::NewMap(int width, int height) {
     DeleteContents();
     m_nWidth = width;
     m_nHeight = height;
-    AllocateCellArrays();
+    try {
+        AllocateCellArrays();
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        ReportMessage(kMsgFailedToCreate);
+        return false;
+    }
     uint8_t pattern[8];
     std::memset(pattern, kLightGrass, sizeof pattern);
     FillWithTile(pattern, ID_PATTERN_CLEAN);

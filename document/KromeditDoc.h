@@ -75,6 +75,8 @@ public:
 
     // A fresh light-grass map of width x height (1..kMaxMapSize, else false and nothing
     // changes): unmodified, no units; notifies all views and maximizes the first view's frame.
+    // When the cells cannot be allocated: "Failed to create empty document.", an empty
+    // document and false.
     bool NewMap(int width, int height);
 
     void SetNewMapDialog(INewMapDialog* dialog) { m_pNewMapDialog = dialog; }

@@ -219,7 +219,9 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     const uint8_t white = NearestColour(doc.m_colorTable, 255, 255, 255);
     for (int i = 0; i < units.GetSize(); ++i) {
         const CKromUnit& unit = *units[i];
-        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) || !Drawable(unit))
+        // A type without a sprite still gets its frame: Grab selects it and Delete removes it.
+        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) ||
+            unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_centres[unit.m_nType];
         const UnitSize box = UnitSelectionBox(unit.m_nType);
