@@ -42,8 +42,11 @@ CScrollViewBase::CScrollViewBase(QWidget* parent)
 CScrollViewBase::~CScrollViewBase() = default;
 
 QPoint CScrollViewBase::GetScrollLimit() const {
-    return QPoint(std::max(m_sizeTotal.width() - m_sizePage.width(), 0),
-                  std::max(m_sizeTotal.height() - m_sizePage.height(), 0));
+    // As the platform's scrolling view has it: the window never scrolls past the map's edge,
+    // and a map that fits has nothing to scroll.
+    const QSize client = ClientRect().size();
+    return QPoint(std::max(m_sizeTotal.width() - client.width(), 0),
+                  std::max(m_sizeTotal.height() - client.height(), 0));
 }
 
 void CScrollViewBase::SetScrollSizes(QSize total, QSize page, QSize line) {
@@ -174,6 +177,8 @@ void CScrollViewBase::LayoutOwnBars() {
 void CScrollViewBase::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutOwnBars();
+    // The limits follow the client size.
+    SetScrollSizes(m_sizeTotal, m_sizePage, m_sizeLine);
     const QRect client = ClientRect();
     OnSize(client.width(), client.height());
 }

@@ -24,7 +24,8 @@ public:
 
     // Map pixels at the top-left of the client area.
     QPoint GetScrollPosition() const { return m_ptScroll; }
-    // total - page on each axis, at least 0.
+    // total - client size on each axis, at least 0; the page size is what a click in a bar's
+    // page area scrolls.
     QPoint GetScrollLimit() const;
     QSize GetTotalSize() const { return m_sizeTotal; }
     QSize GetPageSize() const { return m_sizePage; }
