@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/DataArchive.h"
+#include "engine/DataFiles.h"
 #include "engine/Lzss.h"
 #include "tools/packer/ArchivePacker.h"
 
@@ -52,7 +53,7 @@ std::vector<uint8_t> TerrainPayload() {
     RegisterUnpackMethod(&g_lzssMethod);
     OpenDataArchive(f);
     std::vector<uint8_t> graphics;
-    for (uint16_t fileNumber : {1003, 1004, 1005}) {
+    for (uint16_t fileNumber : {kMegatileFile, kMinitileFile, kTileGroupFile}) {
         uint32_t size = DataEntrySize(fileNumber);
         size_t at = graphics.size();
         graphics.resize(at + size);

@@ -57,11 +57,12 @@ CKromeditDoc& BusyMap() {
 void BM_RenderSurface(benchmark::State& state) {
     CKromeditDoc& doc = BusyMap();
     const CMapRenderer renderer;
-    const int width = kSurfaceCols * 32, height = kSurfaceRows * 32;
+    const int width = kSurfaceCols * kCellPixels, height = kSurfaceRows * kCellPixels;
     std::vector<uint8_t> bits(size_t(width) * size_t(height));
     const Surface surface{uint16_t(width), uint16_t(height), bits.data()};
     const int originX = 8, originY = 8;
-    const Rect all(originX * 32, originY * 32, originX * 32 + width, originY * 32 + height);
+    const Rect all(originX * kCellPixels, originY * kCellPixels, originX * kCellPixels + width,
+                   originY * kCellPixels + height);
     for (auto _ : state) {
         renderer.Render(doc, surface, originX, originY, all, true);
         benchmark::DoNotOptimize(bits.data());

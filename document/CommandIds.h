@@ -30,3 +30,41 @@ constexpr unsigned ID_OWNER_FIRST = 33200;
 constexpr unsigned ID_OWNER_LAST = 33207;
 
 constexpr unsigned ID_EDIT_UNDO = 57643;
+
+// View menu of the map window.
+constexpr unsigned ID_VIEW_ANIMATE = 32810;
+constexpr unsigned ID_VIEW_MINIMAP = 32811;
+constexpr unsigned ID_VIEW_OIL = 32812;
+// The Animate timer of the map window has the command's identifier.
+constexpr unsigned ID_TIMER_ANIMATE = ID_VIEW_ANIMATE;
+
+// The standard commands of the document/view framework, with their usual identifiers.
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_FILE_OPEN = 57601;
+constexpr unsigned ID_FILE_CLOSE = 57602;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
+constexpr unsigned ID_FILE_PRINT = 57607;
+constexpr unsigned ID_FILE_PRINT_PREVIEW = 57608;
+constexpr unsigned ID_FILE_MRU_FIRST = 57616;
+constexpr unsigned ID_FILE_MRU_LAST = 57619;
+constexpr unsigned ID_EDIT_DELETE = 57632;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_WINDOW_NEW = 57648;
+constexpr unsigned ID_WINDOW_ARRANGE = 57649;
+constexpr unsigned ID_WINDOW_CASCADE = 57650;
+constexpr unsigned ID_WINDOW_TILE = 57651;
+constexpr unsigned ID_WINDOW_SPLIT = 57653;
+constexpr unsigned ID_APP_ABOUT = 57664;
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_HELP_INDEX = 57666;
+constexpr unsigned ID_HELP_USING = 57667;
+constexpr unsigned ID_CONTEXT_HELP = 57668;
+constexpr unsigned ID_HELP = 57669;
+constexpr unsigned ID_NEXT_PANE = 57680;
+constexpr unsigned ID_PREV_PANE = 57681;
+constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+constexpr unsigned ID_VIEW_STATUS_BAR = 59393;

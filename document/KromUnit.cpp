@@ -43,5 +43,5 @@ void CKromUnit::Serialize(CByteArchive& ar) {
         m_nAmount = 0;
     }
     m_nFlags = 0;
-    m_nFacing = (m_nType >= 58 && m_nType <= 92) ? 0 : static_cast<uint8_t>(NextRandom() % 8);
+    m_nFacing = IsBuildingType(m_nType) ? 0 : static_cast<uint8_t>(NextRandom() % 8);
 }

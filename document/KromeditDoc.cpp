@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "document/CommandIds.h"
 #include "document/DocumentDialogs.h"
 #include "engine/DataArchive.h"
+#include "engine/DataFiles.h"
 #include "engine/Heap.h"
-
-namespace {
-
-constexpr uint16_t kMegatileFile = 1003;
-constexpr uint16_t kMinitileFile = 1004;
-constexpr uint16_t kTileGroupFile = 1005;
-constexpr uint8_t kLightGrass = 6;
-
-} // namespace
 
 CKromeditDoc::CKromeditDoc()
     : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_pMinitiles(nullptr),
@@ -88,7 +81,13 @@ bool CKromeditDoc::NewMap(int width, int height) {
     DeleteContents();
     m_nWidth = width;
     m_nHeight = height;
-    AllocateCellArrays();
+    try {
+        AllocateCellArrays();
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        ReportMessage(kMsgFailedToCreate);
+        return false;
+    }
     uint8_t pattern[8];
     std::memset(pattern, kLightGrass, sizeof pattern);
     const size_t n = CellCount();

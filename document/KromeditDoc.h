@@ -18,7 +18,11 @@ class IPlayerTypesDialog;
 constexpr int kMaxMapSize = 1024;
 constexpr int kDefaultMapSize = 128;
 
-// Square matrix bits.
+// Square matrix bits: terrain from the tile group, occupancy from the units.
+constexpr uint16_t kSquareLand = 0x0001;
+constexpr uint16_t kSquareCoast = 0x0002;
+constexpr uint16_t kSquareWater = 0x0040; // the only cells that take oil
+constexpr uint16_t kSquareObstacle = 0x0080;
 constexpr uint16_t kSquareOccupancyBits = 0x0B00;
 constexpr uint16_t kSquareGroundUnit = 0x0100;
 constexpr uint16_t kSquareAirUnit = 0x0200;
@@ -69,6 +73,8 @@ public:
 
     // A fresh light-grass map of width x height (1..kMaxMapSize, else false and nothing
     // changes): unmodified, no units; notifies all views and maximizes the first view's frame.
+    // When the cells cannot be allocated: "Failed to create empty document.", an empty
+    // document and false.
     bool NewMap(int width, int height);
 
     void SetNewMapDialog(INewMapDialog* dialog) { m_pNewMapDialog = dialog; }
@@ -131,7 +137,7 @@ public:
     void DeselectAll();
     void SetOwnerOfSelected(int owner);
     void DeleteSelected();
-    // Even x and y, x + 1 inside the map, and square bit 0x0040.
+    // Even x and y, x + 1 inside the map, and square bit kSquareWater.
     bool OilAllowed(int x, int y) const;
     // The 16-bit oil amount of an even cell (bytes x and x + 1); 0 at odd cells, outside the
     // map, and where x + 1 is outside it.
@@ -141,6 +147,8 @@ public:
 
 private:
     void AllocateCellArrays();
+    // ORs the unit's occupancy bit into its footprint's cells, or clears the bit it leaves.
+    void ApplyUnitBit(int index, bool mark);
     void StoreMap(CByteArchive& ar);
     void LoadMap(CByteArchive& ar);
     bool PlacementTest(int x, int y, int type, bool withOccupancy) const;

@@ -2,6 +2,7 @@
 // The game's palette in its two forms, and its colour cycling.
 #include <cstdint>
 
+#include "engine/DataFiles.h"
 #include "platform/LogPalette.h"
 
 // One entry of an 8-bit surface's colour table.
@@ -11,8 +12,6 @@ struct ColorQuad {
     uint8_t red;
     uint8_t reserved;
 };
-
-constexpr uint16_t kPaletteFile = 1002;
 
 // Does nothing here: there is no hardware palette to clear.
 void ClearSystemPalette();

@@ -13,8 +13,6 @@ namespace {
 constexpr unsigned kMaxNamedGroups = 0x1000;
 constexpr unsigned kFirstBlock = 16;
 constexpr unsigned kBlockSize = 16;
-constexpr uint8_t kLightGrass = 6;
-constexpr uint8_t kHumanWall = 9;
 
 // One walk runs at a time (the brush runs on the user-interface thread and does not recurse),
 // so every document shares the pool and it only grows to the largest walk seen.
@@ -52,7 +50,7 @@ bool VariantRange(const uint16_t w[16], int rule, int& lo, int& hi) {
 }
 
 bool IsTerrainCode(uint8_t c) {
-    return c >= 1 && c <= 10;
+    return c >= kDarkWater && c <= kOrcWall;
 }
 
 // The code for a free corner c one step toward the fixed edge (a, b). Codes the table does not
@@ -70,6 +68,23 @@ uint8_t StepToward(uint8_t a, uint8_t b, uint8_t c) {
         return c2;
     return c;
 }
+
+// The four sides of a cell in the order the brush takes them: left, up, right, down.
+struct Side {
+    int dx, dy;
+    int own0, own1;        // this edge's bytes in the cell's pattern
+    int their0, their1;    // the bytes of the neighbour's edge that touch them
+    int across0, across1;  // the sides that share this edge's first and second corner
+    int corner0, corner1;  // those corners' bytes in the edges across
+    int wallAt;            // the byte that tells a fixed neighbour's wall
+    bool wallKeepsOnFirst; // beside a wall, the bottom edge stays when only its first corner is one
+};
+constexpr Side kSides[4] = {
+    {-1, 0, 0, 1, 4, 5, 1, 3, 2, 6, 0, false},
+    {0, -1, 2, 3, 6, 7, 0, 2, 0, 4, 2, false},
+    {1, 0, 4, 5, 0, 1, 1, 3, 3, 7, 4, false},
+    {0, 1, 6, 7, 2, 3, 0, 2, 1, 5, 7, true},
+};
 
 } // namespace
 
@@ -152,7 +167,7 @@ uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
     do {
         v = lo + NextRandom() % (hi - lo + 1);
     } while (w[v] == 0);
-    return static_cast<uint16_t>((found << 4) | static_cast<unsigned>(v));
+    return MakeTileCode(found, static_cast<unsigned>(v));
 }
 
 void CKromeditDoc::GetTileEdges(uint16_t code, uint8_t out[8]) const {
@@ -169,40 +184,24 @@ void CKromeditDoc::ClearCellMarks() {
 }
 
 void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
-    const size_t w = static_cast<size_t>(m_nWidth);
-    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
-    const uint16_t* tiles = m_pTiles.get();
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + x;
     const uint8_t* marks = m_pCellMarks.get();
-    const bool fixedL = x > 0 && marks[at - 1] == 1;
-    const bool fixedU = y > 0 && marks[at - w] == 1;
-    const bool fixedR = x + 1 < m_nWidth && marks[at + 1] == 1;
-    const bool fixedD = y + 1 < m_nHeight && marks[at + w] == 1;
-
+    bool fixed[4];
     uint8_t t[8];
     GetTileEdges(*slot, t);
-    uint8_t nl[8], nu[8], nr[8], nd[8];
-    if (fixedL) {
-        GetTileEdges(tiles[at - 1], nl);
-        t[0] = nl[4];
-        t[1] = nl[5];
+    bool wall = false;
+    for (int s = 0; s < 4; ++s) {
+        const Side& side = kSides[s];
+        const int nx = x + side.dx, ny = y + side.dy;
+        fixed[s] = IsInside(nx, ny) && marks[static_cast<size_t>(ny) * m_nWidth + nx] == 1;
+        if (!fixed[s])
+            continue;
+        uint8_t n[8];
+        GetTileEdges(m_pTiles[static_cast<size_t>(ny) * m_nWidth + nx], n);
+        t[side.own0] = n[side.their0];
+        t[side.own1] = n[side.their1];
+        wall = wall || t[side.wallAt] == kHumanWall;
     }
-    if (fixedU) {
-        GetTileEdges(tiles[at - w], nu);
-        t[2] = nu[6];
-        t[3] = nu[7];
-    }
-    if (fixedR) {
-        GetTileEdges(tiles[at + 1], nr);
-        t[4] = nr[0];
-        t[5] = nr[1];
-    }
-    if (fixedD) {
-        GetTileEdges(tiles[at + w], nd);
-        t[6] = nd[2];
-        t[7] = nd[3];
-    }
-    const bool wall = (fixedL && nl[4] == kHumanWall) || (fixedU && nu[6] == kHumanWall) ||
-                      (fixedR && nr[0] == kHumanWall) || (fixedD && nd[3] == kHumanWall);
 
     const auto search = [&]() {
         *slot = FindTile(t, static_cast<int>(ID_PATTERN_CLEAN));
@@ -212,97 +211,48 @@ void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
         square = static_cast<uint16_t>((square & kSquareKeptOnRepaint) | TileFlags(*slot));
         return true;
     };
-
     if (search())
         return;
 
     // Complete the free edges' corners from the fixed ones (or make them grass beside a wall).
-    if (wall) {
-        const auto grass = [&](int i, int j) {
-            if (!(t[i] == kHumanWall && t[j] == kHumanWall))
-                t[i] = t[j] = kLightGrass;
-        };
-        if (!fixedL)
-            grass(0, 1);
-        if (!fixedU)
-            grass(2, 3);
-        if (!fixedR)
-            grass(4, 5);
-        if (!fixedD && t[6] != kHumanWall)
-            t[6] = t[7] = kLightGrass;
-    } else {
-        if (!fixedL) {
-            if (fixedU)
-                t[0] = t[2];
-            else if (fixedD)
-                t[1] = t[6];
-        }
-        if (!fixedU) {
-            if (fixedL)
-                t[2] = t[0];
-            else if (fixedR)
-                t[3] = t[4];
-        }
-        if (!fixedR) {
-            if (fixedU)
-                t[4] = t[3];
-            else if (fixedD)
-                t[5] = t[7];
-        }
-        if (!fixedD) {
-            if (fixedL)
-                t[6] = t[1];
-            else if (fixedR)
-                t[7] = t[5];
+    for (int s = 0; s < 4; ++s) {
+        const Side& side = kSides[s];
+        if (fixed[s])
+            continue;
+        if (wall) {
+            const bool keep =
+                t[side.own0] == kHumanWall && (side.wallKeepsOnFirst || t[side.own1] == kHumanWall);
+            if (!keep)
+                t[side.own0] = t[side.own1] = kLightGrass;
+        } else if (fixed[side.across0]) {
+            t[side.own0] = t[side.corner0];
+        } else if (fixed[side.across1]) {
+            t[side.own1] = t[side.corner1];
         }
     }
     if (search())
         return;
 
     // Step the free corners one terrain toward the fixed edges.
-    if (!fixedL) {
-        if (fixedU)
-            t[1] = StepToward(t[2], t[3], t[1]);
-        else if (fixedD)
-            t[0] = StepToward(t[6], t[7], t[0]);
-    }
-    if (!fixedU) {
-        if (fixedL)
-            t[3] = StepToward(t[0], t[1], t[3]);
-        else if (fixedR)
-            t[2] = StepToward(t[4], t[5], t[2]);
-    }
-    if (!fixedR) {
-        if (fixedU)
-            t[5] = StepToward(t[2], t[3], t[5]);
-        else if (fixedD)
-            t[4] = StepToward(t[6], t[7], t[4]);
-    }
-    if (!fixedD) {
-        if (fixedL)
-            t[7] = StepToward(t[0], t[1], t[7]);
-        else if (fixedR)
-            t[6] = StepToward(t[4], t[5], t[6]);
+    for (int s = 0; s < 4; ++s) {
+        const Side& side = kSides[s];
+        if (fixed[s])
+            continue;
+        if (const Side& a = kSides[side.across0]; fixed[side.across0])
+            t[side.own1] = StepToward(t[a.own0], t[a.own1], t[side.own1]);
+        else if (const Side& b = kSides[side.across1]; fixed[side.across1])
+            t[side.own0] = StepToward(t[b.own0], t[b.own1], t[side.own0]);
     }
     if (search())
         return;
 
     // Last try: rebuild each edge opposite a fixed one from the corners beside it.
-    if (fixedR) {
-        t[0] = t[2];
-        t[1] = t[6];
-    }
-    if (fixedD) {
-        t[2] = t[0];
-        t[3] = t[4];
-    }
-    if (fixedL) {
-        t[4] = t[3];
-        t[5] = t[7];
-    }
-    if (fixedU) {
-        t[6] = t[1];
-        t[7] = t[5];
+    for (int s = 0; s < 4; ++s) {
+        const Side& side = kSides[s];
+        if (!fixed[(s + 2) % 4])
+            continue;
+        t[side.own0] = t[side.corner0];
+        t[side.own1] = t[side.corner1];
     }
     search();
 }
@@ -331,13 +281,6 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
         uint8_t p[8];
         GetTileEdges(tiles[static_cast<size_t>(cy) * w + cx], p);
 
-        // Left, up, right, down; each with the bytes of its edge that touch ours.
-        static constexpr struct {
-            int dx, dy;
-            int own0, own1;
-            int their0, their1;
-        } kSides[4] = {
-            {-1, 0, 0, 1, 4, 5}, {0, -1, 2, 3, 6, 7}, {1, 0, 4, 5, 0, 1}, {0, 1, 6, 7, 2, 3}};
         for (const auto& side : kSides) {
             const int mx = cx + side.dx;
             const int my = cy + side.dy;

@@ -4,9 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/TileGroup.h"
+
 constexpr size_t kTileGroupBytes = 42;
 constexpr size_t kMegatileBytes = 32;
 constexpr size_t kMinitileBytes = 64;
+// A cell is one megatile of 4 x 4 minitiles of 8 x 8 pixels.
+constexpr int kMinitilePixels = 8;
+constexpr int kCellPixels = 32;
 
 // The three terrain tables of a document and how many records each really holds.
 struct TerrainTables {
@@ -24,11 +29,11 @@ inline uint16_t ReadWord(const uint8_t* p) {
 
 // The megatile record (16 minitile references) that a tile code shows, or null.
 inline const uint8_t* MegatileOfTile(const TerrainTables& t, uint16_t code) {
-    const uint32_t group = code >> 4;
+    const uint32_t group = TileGroupOfCode(code);
     if (group >= t.tileGroupCount)
         return nullptr;
     const uint32_t megatile =
-        ReadWord(t.tileGroups + group * kTileGroupBytes + (code & 15) * 2) & 0x7FF;
+        ReadWord(t.tileGroups + group * kTileGroupBytes + TileVariantOfCode(code) * 2) & 0x7FF;
     if (megatile >= t.megatileCount)
         return nullptr;
     return t.megatiles + megatile * kMegatileBytes;

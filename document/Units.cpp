@@ -6,29 +6,15 @@
 
 namespace {
 
-bool IsLandType(int t) {
-    return t >= 0 && t <= 13;
-}
-bool IsSeaType(int t) {
-    return t >= 26 && t <= 39;
-}
-bool IsAirType(int t) {
-    return t >= 40 && t <= 43;
-}
-bool IsBuildingType(int t) {
-    return t >= 58 && t <= 92;
-}
-bool IsCoastalType(int t) {
-    return t == 72 || t == 73 || t == 84 || t == 85;
-}
-bool IsOilRigType(int t) {
-    return t == 86 || t == 87;
-}
+// Square bits that keep a unit of each class off a cell.
+constexpr uint16_t kLandBlockers = kSquareCoast | kSquareWater | kSquareObstacle;
+constexpr uint16_t kSeaBlockers = kSquareLand | kSquareCoast;
+constexpr uint16_t kShoreBits = kSquareLand | kSquareCoast | kSquareWater;
 
-uint16_t MarkBitOf(int t) {
-    if (IsLandType(t) || IsSeaType(t))
+uint16_t MarkBitOf(unsigned t) {
+    if (IsLandUnitType(t) || IsSeaUnitType(t))
         return kSquareGroundUnit;
-    if (IsAirType(t))
+    if (IsAirUnitType(t))
         return kSquareAirUnit;
     if (IsBuildingType(t))
         return kSquareBuilding;
@@ -36,21 +22,21 @@ uint16_t MarkBitOf(int t) {
 }
 
 // Types 14..25 set nothing but clear the ground bit, as the game's table has it.
-uint16_t UnmarkBitOf(int t) {
-    if (t >= 14 && t <= 25)
+uint16_t UnmarkBitOf(unsigned t) {
+    if (IsUnmarkedGroundType(t))
         return kSquareGroundUnit;
     return MarkBitOf(t);
 }
 
-uint16_t TerrainMaskOf(int t) {
-    if (IsLandType(t))
-        return 0x00C2;
-    if (IsSeaType(t))
-        return 0x0003;
+uint16_t TerrainMaskOf(unsigned t) {
+    if (IsLandUnitType(t))
+        return kLandBlockers;
+    if (IsSeaUnitType(t))
+        return kSeaBlockers;
     if (IsOilRigType(t))
-        return 0x0001;
-    if (IsBuildingType(t) && !IsCoastalType(t))
-        return 0x00C2;
+        return kSquareLand;
+    if (IsBuildingType(t) && !IsCoastalBuildingType(t))
+        return kLandBlockers;
     return 0;
 }
 
@@ -73,8 +59,8 @@ void CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
     unit->m_nType = static_cast<uint8_t>(type);
     unit->m_nFacing = static_cast<uint8_t>(NextRandom() % 8);
     unit->m_nPlayer = type == kGoldmineType ? kNeutralPlayer : static_cast<uint8_t>(owner);
-    unit->m_nLayer = IsAirType(type) ? 1 : 0;
-    if (IsBuildingType(type))
+    unit->m_nLayer = IsAirUnitType(unsigned(type)) ? 1 : 0;
+    if (IsBuildingType(unsigned(type)))
         unit->m_nFacing = 0;
     unit->m_nAmount = type == kGoldmineType ? 30 : 0;
     unit->m_nFlags = 0;
@@ -105,40 +91,38 @@ void CKromeditDoc::RemoveUnit(int index) {
 }
 
 void CKromeditDoc::MarkUnit(int index) {
-    if (index < 0 || index >= m_units.GetSize() || !m_pSquares)
-        return;
-    const CKromUnit& unit = *m_units[index];
-    const uint16_t bit = MarkBitOf(unit.m_nType);
-    if (bit == 0)
-        return;
-    const Rect r = FootprintRect(unit).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            m_pSquares[static_cast<size_t>(y) * m_nWidth + x] |= bit;
+    ApplyUnitBit(index, true);
 }
 
 void CKromeditDoc::UnmarkUnit(int index) {
+    ApplyUnitBit(index, false);
+}
+
+void CKromeditDoc::ApplyUnitBit(int index, bool mark) {
     if (index < 0 || index >= m_units.GetSize() || !m_pSquares)
         return;
     const CKromUnit& unit = *m_units[index];
-    const uint16_t bit = UnmarkBitOf(unit.m_nType);
+    const uint16_t bit = mark ? MarkBitOf(unit.m_nType) : UnmarkBitOf(unit.m_nType);
     if (bit == 0)
         return;
     const Rect r = FootprintRect(unit).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
-    for (int y = r.top; y < r.bottom; ++y)
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = &m_pSquares[static_cast<size_t>(y) * m_nWidth];
         for (int x = r.left; x < r.right; ++x)
-            m_pSquares[static_cast<size_t>(y) * m_nWidth + x] &= static_cast<uint16_t>(~bit);
+            row[x] = static_cast<uint16_t>(mark ? row[x] | bit : row[x] & ~bit);
+    }
 }
 
 bool CKromeditDoc::PlacementTest(int x, int y, int type, bool withOccupancy) const {
     if (!m_pSquares)
         return false;
-    if ((IsSeaType(type) || IsAirType(type)) && ((x | y) & 1))
+    const auto t = static_cast<unsigned>(type);
+    if (IsEvenCellType(t) && ((x | y) & 1))
         return false;
     uint16_t mask = 0;
     if (withOccupancy)
-        mask = IsAirType(type) ? kSquareAirUnit : (kSquareGroundUnit | kSquareBuilding);
-    mask |= TerrainMaskOf(type);
+        mask = IsAirUnitType(t) ? kSquareAirUnit : (kSquareGroundUnit | kSquareBuilding);
+    mask |= TerrainMaskOf(t);
 
     const UnitSize size = UnitCellFootprint(static_cast<unsigned>(type));
     const Rect r =
@@ -149,11 +133,11 @@ bool CKromeditDoc::PlacementTest(int x, int y, int type, bool withOccupancy) con
             const uint16_t square = m_pSquares[static_cast<size_t>(cy) * m_nWidth + cx];
             if (square & mask)
                 return false;
-            coast |= square & 0x0043;
+            coast |= square & kShoreBits;
         }
     }
     // Shipyards and refineries stand on the shore: water, coast and land in one footprint.
-    if (IsCoastalType(type) && coast != 0x0043)
+    if (IsCoastalBuildingType(t) && coast != kShoreBits)
         return false;
     return true;
 }
@@ -225,7 +209,7 @@ bool CKromeditDoc::OilAllowed(int x, int y) const {
     // On a map of odd width the last column's word would run into the next row.
     if (!IsInside(x, y) || x + 1 >= m_nWidth)
         return false;
-    return (m_pSquares[static_cast<size_t>(y) * m_nWidth + x] & 0x0040) != 0;
+    return (m_pSquares[static_cast<size_t>(y) * m_nWidth + x] & kSquareWater) != 0;
 }
 
 uint16_t CKromeditDoc::OilAmount(int x, int y) const {

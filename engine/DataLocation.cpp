@@ -1,5 +1,7 @@
 // Where the game's data lies: "data/" below the working directory, else below the directory that
 // "path.krm" names (the game CD). Both are lower-cased; the file layer finds them in any case.
+// Where neither holds the first archive, an installed copy reads its own data set from
+// ../share/kromedit/data beside its program's folder, so that it runs from anywhere.
 #include "engine/DataLocation.h"
 
 #include <unistd.h>
@@ -22,9 +24,13 @@ constexpr size_t kPathSize = 2 * kDirectorySize + 64;
 const char* const kPathFile = "path.krm";
 const char* const kDataFolder = "data";
 const char* const kArchiveNames[] = {"maindat.krm", "snddat.krm", "rezdat.krm", "strdat.krm"};
+const char* const kInstalledData = "../share/kromedit/data";
 
 char s_currentDirectory[kDirectorySize];
 char s_cdDirectory[kDirectorySize];
+char s_startDirectory[kDirectorySize];
+// Set once the first archive came from the installed data set: the others follow it.
+bool s_installedDataInUse = false;
 
 void JoinPath(char* out, size_t outSize, const char* directory, const char* name) {
     size_t len = std::strlen(directory);
@@ -47,12 +53,49 @@ void LowerCase(char* text) {
             *text = char(*text - 'A' + 'a');
 }
 
+// The installed data folder of the running program, or an empty string.
+void InstalledDataFolder(char* out, size_t outSize) {
+    char self[kDirectorySize];
+    out[0] = 0;
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    self[n] = 0;
+    char* slash = std::strrchr(self, '/');
+    if (!slash)
+        return;
+    *slash = 0;
+    JoinPath(out, outSize, self, kInstalledData);
+}
+
+FILE* OpenInstalledArchiveFile(const char* name) {
+    char folder[kPathSize];
+    char path[kPathSize];
+    InstalledDataFolder(folder, sizeof folder);
+    if (!folder[0])
+        return nullptr;
+    JoinPath(path, sizeof path, folder, name);
+    FILE* f = FileOpen(path, "rb");
+    if (f)
+        std::setvbuf(f, nullptr, _IOFBF, kArchiveStreamBuffer);
+    return f;
+}
+
 } // namespace
 
+void SetDataStartDirectory(const char* directory) {
+    s_startDirectory[0] = 0;
+    if (directory && std::strlen(directory) < kDirectorySize)
+        std::strcpy(s_startDirectory, directory);
+}
+
 void FindDataDirectory(void) {
+    s_installedDataInUse = false;
     // A working directory too long for its buffer (or gone) falls back to ".", which still
     // names the same place for every relative open.
-    if (!getcwd(s_currentDirectory, kDirectorySize))
+    if (s_startDirectory[0])
+        std::strcpy(s_currentDirectory, s_startDirectory);
+    else if (!getcwd(s_currentDirectory, kDirectorySize))
         std::strcpy(s_currentDirectory, ".");
     std::memset(s_cdDirectory, 0, kDirectorySize);
     if (ReadSmallFile(kPathFile, s_cdDirectory, 0, kPathFileMax))
@@ -111,7 +154,11 @@ FILE* OpenArchiveFile(const char* name) {
 
 void OpenDataArchives(void) {
     for (const char* name : kArchiveNames) {
-        FILE* f = OpenArchiveFile(name);
+        FILE* f = s_installedDataInUse ? OpenInstalledArchiveFile(name) : OpenArchiveFile(name);
+        if (!f && name == kArchiveNames[0]) {
+            f = OpenInstalledArchiveFile(name);
+            s_installedDataInUse = f != nullptr;
+        }
         if (!f)
             MissingDataFile(name);
         OpenDataArchive(f);

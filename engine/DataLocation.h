@@ -5,6 +5,9 @@
 
 // Sets the current directory and the CD directory (from "path.krm"), both lower-cased.
 void FindDataDirectory(void);
+// Makes FindDataDirectory look for the data as if started in directory (an absolute path) in
+// place of the working directory; null or "" goes back to the working directory.
+void SetDataStartDirectory(const char* directory);
 const char* CurrentDirectory(void);
 const char* CdDirectory(void);
 
@@ -15,7 +18,9 @@ bool ReadSmallFile(const char* name, void* buffer, size_t minSize, size_t maxSiz
 void CutAtWhitespace(char* text);
 // "data/NAME" below the current directory, else below the CD directory; fully buffered; or null.
 FILE* OpenArchiveFile(const char* name);
-// Opens maindat.krm, snddat.krm, rezdat.krm and strdat.krm in that order.
+// Opens maindat.krm, snddat.krm, rezdat.krm and strdat.krm in that order. When neither
+// directory holds the first, all four come from ../share/kromedit/data beside the running
+// program's folder if it holds them; the missing-file error names the two directories.
 void OpenDataArchives(void);
 [[noreturn]] void MissingDataFile(const char* name);
 

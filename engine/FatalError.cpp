@@ -10,21 +10,30 @@
 namespace {
 
 FatalExitHook s_exitHook = nullptr;
+char s_text[1024];
 
 } // namespace
 
 void FatalError(const char* format, ...) {
     RunExitCallbacks(1);
     std::fputs("\nERROR:\n\n", stdout);
-    va_list args;
+    va_list args, copy;
     va_start(args, format);
+    va_copy(copy, args);
     std::vfprintf(stdout, format, args);
+    // Kept for an exit hook that shows it elsewhere too; a longer text is cut there only.
+    std::vsnprintf(s_text, sizeof s_text, format, copy);
+    va_end(copy);
     va_end(args);
     std::fputs("\n\n", stdout);
     std::fflush(stdout);
     if (s_exitHook)
         s_exitHook();
     std::exit(1);
+}
+
+const char* FatalErrorText(void) {
+    return s_text;
 }
 
 void SetFatalExitHook(FatalExitHook hook) {

@@ -9,3 +9,6 @@
 // back to itself so that a fatal error counts as handled; a hook that returns still exits.
 typedef void (*FatalExitHook)(void);
 void SetFatalExitHook(FatalExitHook hook);
+// The text of the fatal error being reported, for an exit hook that shows it elsewhere too; empty
+// before the first.
+const char* FatalErrorText(void);

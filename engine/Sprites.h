@@ -2,8 +2,9 @@
 // Unit sprites: run-length coded frames with transparent runs, loaded once at start-up.
 #include <cstdint>
 
+#include "engine/DataFiles.h"
+
 constexpr unsigned kUnitSpriteSlots = 114;
-constexpr uint16_t kMarkerSpriteFile = 1262;
 
 // A frame as a blitter takes it: the record's first four bytes and the address of its data.
 struct SpriteFrame {

@@ -3,14 +3,12 @@
 #include "engine/UnitTypes.h"
 
 #include "engine/DataArchive.h"
+#include "engine/DataFiles.h"
 #include "engine/FatalError.h"
 #include "engine/Heap.h"
 #include "engine/StringTable.h"
 
 namespace {
-
-constexpr uint16_t kUnitTypeFile = 1000;
-constexpr uint16_t kUnitNameFile = 1142;
 
 uint8_t g_unitTable1[206];
 uint8_t g_unitTable2[228];

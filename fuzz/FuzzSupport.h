@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +24,19 @@ inline bool WriteSeedFile(const std::string& folder, const std::string& name,
         return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// The seed writers' main: FOLDER from the command line, made when missing, then write(FOLDER);
+// exit status 1 when a seed could not be written.
+inline int SeedWriterMain(int argc, char** argv, bool (*write)(const std::string& folder)) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return write(folder) ? 0 : 1;
 }
 
 // The map file a document saves, in memory.

@@ -31,13 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static const CMapRenderer renderer;
     constexpr int kCols = 12, kRows = 9;
-    std::vector<uint8_t> bits(kCols * 32 * kRows * 32);
-    const Surface surface{kCols * 32, kRows * 32, bits.data()};
+    std::vector<uint8_t> bits(kCols * kCellPixels * kRows * kCellPixels);
+    const Surface surface{kCols * kCellPixels, kRows * kCellPixels, bits.data()};
     const int corners[][2] = {
         {0, 0}, {doc.m_nWidth - kCols / 2, doc.m_nHeight - kRows / 2}, {-2, doc.m_nHeight - 3}};
     for (const auto& origin : corners) {
-        const Rect held(origin[0] * 32, origin[1] * 32, origin[0] * 32 + surface.width,
-                        origin[1] * 32 + surface.height);
+        const Rect held(origin[0] * kCellPixels, origin[1] * kCellPixels,
+                        origin[0] * kCellPixels + surface.width,
+                        origin[1] * kCellPixels + surface.height);
         renderer.Render(doc, surface, origin[0], origin[1], held.Inflated(100), true);
     }
     CMiniMapPicture picture;

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr uint16_t kSpriteFile = 1049;
+constexpr uint16_t kSpriteFile = kFirstUnitSpriteFile;
 constexpr int kSide = 96;
 constexpr uint8_t kBackground = 0xEE;
 constexpr int kClear = -1;

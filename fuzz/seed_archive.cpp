@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "tools/packer/ArchivePacker.h"
 
 using packer::ArchiveBuilder;
@@ -34,11 +35,7 @@ Bytes StringTable() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
+static bool WriteSeeds(const std::string& folder) {
     std::vector<ArchiveBuilder> seeds;
 
     seeds.emplace_back(1000); // stored
@@ -67,11 +64,15 @@ int main(int argc, char** argv) {
 
     int written = 0;
     for (const ArchiveBuilder& b : seeds) {
-        std::string path = std::string(argv[1]) + "/seed_" + std::to_string(written++);
+        std::string path = folder + "/seed_" + std::to_string(written++);
         if (!b.WriteFile(path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
+            return false;
         }
     }
-    return 0;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    return SeedWriterMain(argc, argv, WriteSeeds);
 }

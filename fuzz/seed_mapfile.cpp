@@ -9,12 +9,7 @@
 #include "platform/ByteArchive.h"
 #include "tests/document/FixtureGameData.h"
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+static bool WriteSeeds(const std::string& folder) {
     fixture::StartFixtureGameData();
     SeedRandom(1);
 
@@ -23,8 +18,8 @@ int main(int argc, char** argv) {
     doc.NewMap(16, 16);
     ok = ok && WriteSeedFile(folder, "empty16.vv4", SavedMap(doc));
 
-    doc.m_pSquares[2 * 16 + 2] |= 0x0040;
-    doc.m_pSquares[2 * 16 + 3] |= 0x0040;
+    doc.m_pSquares[2 * 16 + 2] |= kSquareWater;
+    doc.m_pSquares[2 * 16 + 3] |= kSquareWater;
     doc.IncreaseOil(2, 2);
     doc.AddUnit(4, 4, 58, 1);
     doc.AddUnit(8, 8, 92, 0);
@@ -53,5 +48,9 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> shortUnits = units;
     shortUnits.resize(shortUnits.size() - 3);
     ok = ok && WriteSeedFile(folder, "short-unit.vv4", shortUnits);
-    return ok ? 0 : 1;
+    return ok;
+}
+
+int main(int argc, char** argv) {
+    return SeedWriterMain(argc, argv, WriteSeeds);
 }

@@ -31,12 +31,7 @@ void AddEveryUnit(CKromeditDoc& doc) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+static bool WriteSeeds(const std::string& folder) {
     StartDemoDataBesideProgram();
     SeedRandom(3);
     bool ok = true;
@@ -45,7 +40,7 @@ int main(int argc, char** argv) {
     units.NewMap(32, 32);
     AddEveryUnit(units);
     for (int x = 0; x < 32; x += 2) {
-        units.m_pSquares[size_t(4 * 32 + x)] |= 0x0040;
+        units.m_pSquares[size_t(4 * 32 + x)] |= kSquareWater;
         for (int level = 0; level <= x % 5; ++level)
             units.IncreaseOil(x, 4);
     }
@@ -63,5 +58,9 @@ int main(int argc, char** argv) {
     tiny.NewMap(1, 1);
     tiny.AddUnit(0, 0, 40, 2);
     ok = ok && WriteSeedFile(folder, "tiny1x1.vv4", SavedMap(tiny));
-    return ok ? 0 : 1;
+    return ok;
+}
+
+int main(int argc, char** argv) {
+    return SeedWriterMain(argc, argv, WriteSeeds);
 }

@@ -2,7 +2,6 @@
 // control bytes the target reads (method, K and owner; placement), and damaged variants.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,14 +47,7 @@ Bytes Input(bool lzss, unsigned k, unsigned owner, uint8_t place, const Bytes& s
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+static bool WriteSeeds(const std::string& folder) {
 
     // One frame, its one record keeping all the data.
     const Bytes single = Sprite(32, 32, {{4, 6, 20, 14, 0}}, {Picture(20, 14, 200)});
@@ -118,5 +110,9 @@ int main(int argc, char** argv) {
     Bytes farNext = facing;
     farNext[4 + 8 * 10 + 6] = 0x7F;
     ok = ok && WriteSeedFile(folder, "bad-next-offset", Input(false, 5, 0, 5, farNext));
-    return ok ? 0 : 1;
+    return ok;
+}
+
+int main(int argc, char** argv) {
+    return SeedWriterMain(argc, argv, WriteSeeds);
 }

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
+#include <new>
 
 #include "platform/ByteArchive.h"
+#include "platform/SafeFile.h"
 
 namespace {
-
-constexpr size_t kSaveBufferSize = 1 << 16;
 
 class StandardErrorMessages : public CDocumentMessages {
 public:
@@ -23,27 +20,6 @@ public:
 
 StandardErrorMessages g_standardErrorMessages;
 CDocumentMessages* g_pMessages = nullptr;
-
-// Beside the target, so that the rename stays on one file system.
-std::string TempPathFor(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return dir + ".kromedit-save-XXXXXX";
-}
-
-// The new file gets the mode of the one it replaces, or the usual mode of a new file.
-void SetModeOfNewFile(int fd, const std::string& path) {
-    struct stat st;
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)::fchmod(fd, mode);
-}
 
 } // namespace
 
@@ -105,83 +81,65 @@ bool CDocumentBase::OnNewDocument() {
     return true;
 }
 
-bool CDocumentBase::LoadArchive(CByteArchive& ar) {
+bool CDocumentBase::LoadArchive(CByteArchive& ar, const std::string& path) {
     DeleteContents();
     try {
         Serialize(ar);
     } catch (const CArchiveException&) {
         DeleteContents();
-        ReportMessage(kMsgBadFormat);
+        ReportFileMessage(kMsgBadFormat, path, std::string());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A map too large for the memory left: the file may be sound, so not "Unexpected file
+        // format.".
+        DeleteContents();
+        ReportFileMessage(kMsgFailedToOpen, path, std::strerror(ENOMEM));
         return false;
     }
     SetModifiedFlag(false);
     return true;
 }
 
+void CDocumentBase::ReportFileMessage(const std::string& text, const std::string& path,
+                                      const std::string& reason) const {
+    (m_pMessages ? *m_pMessages : DocumentMessages()).ShowFileMessage(text, path, reason);
+}
+
 bool CDocumentBase::OnOpenDocument(const std::string& path) {
     FILE* stream = std::fopen(path.c_str(), "rb");
     if (!stream) {
-        ReportMessage(kMsgFailedToOpen);
+        ReportFileMessage(kMsgFailedToOpen, path, std::strerror(errno));
         return false;
     }
     CByteArchive ar(stream, CByteArchive::load);
-    const bool ok = LoadArchive(ar);
+    const bool ok = LoadArchive(ar, path);
     std::fclose(stream);
     return ok;
 }
 
-bool CDocumentBase::OnSaveDocument(const std::string& requestedPath) {
-    // Saving through a link replaces the file it points to, not the link.
-    std::error_code ec;
-    std::string path = requestedPath;
-    if (std::filesystem::is_symlink(requestedPath, ec)) {
-        const std::filesystem::path target = std::filesystem::weakly_canonical(requestedPath, ec);
-        if (!ec)
-            path = target.string();
-    }
-    std::string temp = TempPathFor(path);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        ReportMessage(errno == ENOSPC ? kMsgDiskFull : kMsgFailedToSave);
-        return false;
-    }
-    SetModeOfNewFile(fd, path);
-    FILE* stream = ::fdopen(fd, "wb");
-    if (!stream) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        ReportMessage(err == ENOSPC ? kMsgDiskFull : kMsgFailedToSave);
-        return false;
-    }
+bool CDocumentBase::CanSaveInPlace(const std::string& path) {
+    const SaveTarget target = CheckSaveTarget(path);
+    return target == SaveTarget::Missing || target == SaveTarget::Writable;
+}
 
-    // A map of 128 x 128 cells is about 80 KB: write it in a few large blocks.
-    std::setvbuf(stream, nullptr, _IOFBF, kSaveBufferSize);
+bool CDocumentBase::OnSaveDocument(const std::string& path) {
+    CSafeFileWriter file;
     int err = 0;
-    {
-        CByteArchive ar(stream, CByteArchive::store);
+    if (file.Open(path)) {
+        // A map of 128 x 128 cells is about 80 KB: the writer's buffer takes it in a few blocks.
+        CByteArchive ar(file.Stream(), CByteArchive::store);
         try {
             Serialize(ar);
             err = ar.WriteErrno();
         } catch (const CArchiveException&) {
             err = EIO;
         }
+        if (file.Commit(err)) {
+            SetModifiedFlag(false);
+            return true;
+        }
     }
-    // Errors of buffered writes show up here at the latest.
-    if (err == 0 && std::fflush(stream) != 0)
-        err = errno != 0 ? errno : EIO;
-    // The data must be on the disk before the rename makes them the file; the times need not.
-    if (err == 0 && ::fdatasync(::fileno(stream)) != 0)
-        err = errno != 0 ? errno : EIO;
-    if (std::fclose(stream) != 0 && err == 0)
-        err = errno != 0 ? errno : EIO;
-    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
-        err = errno != 0 ? errno : EIO;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        ReportMessage(err == ENOSPC ? kMsgDiskFull : kMsgFailedToSave);
-        return false;
-    }
-    SetModifiedFlag(false);
-    return true;
+    ReportFileMessage(file.Error() == ENOSPC ? kMsgDiskFull : kMsgFailedToSave, path,
+                      file.Reason());
+    return false;
 }

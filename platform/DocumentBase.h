@@ -31,12 +31,21 @@ class CDocumentMessages {
 public:
     virtual ~CDocumentMessages() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    // A failed open or save of path, with why where the system said (else reason is empty).
+    // The desktop shows the text alone; the command-line tool names the path and the reason.
+    virtual void ShowFileMessage(const std::string& text, const std::string& path,
+                                 const std::string& reason) {
+        (void)path;
+        (void)reason;
+        ShowMessage(text);
+    }
 };
 
 // The process-wide sink; null restores the default, which writes a line to standard error.
 void SetDocumentMessages(CDocumentMessages* sink);
 CDocumentMessages& DocumentMessages();
 
+inline constexpr const char* kMsgFailedToCreate = "Failed to create empty document.";
 inline constexpr const char* kMsgFailedToOpen = "Failed to open document.";
 inline constexpr const char* kMsgBadFormat = "Unexpected file format.";
 inline constexpr const char* kMsgFailedToSave = "Failed to save document.";
@@ -68,6 +77,8 @@ public:
     // Null uses the process-wide sink.
     void SetMessages(CDocumentMessages* sink) { m_pMessages = sink; }
     void ReportMessage(const std::string& text) const;
+    void ReportFileMessage(const std::string& text, const std::string& path,
+                           const std::string& reason) const;
 
     virtual void DeleteContents() {}
     // DeleteContents, then clears the modified flag.
@@ -75,15 +86,23 @@ public:
     // DeleteContents, LoadArchive on the file. "Failed to open document." when it cannot be
     // opened.
     virtual bool OnOpenDocument(const std::string& path);
-    // Serialize into a temporary file beside path, renamed over path only when complete; a
-    // failure leaves the old file and reports "Failed to save document." (or "Destination disk
-    // drive is full."). Clears the modified flag on success.
+    // Serialize into an unnamed file in path's folder (a named temporary file where the file
+    // system has none), renamed over path only when complete; a failure leaves the old file
+    // and reports "Failed to save document." (or "Destination disk drive is full."). A target
+    // that exists and is read-only or not a regular file (directory, FIFO, device) is refused
+    // and left untouched. Clears the modified flag on success.
     virtual bool OnSaveDocument(const std::string& path);
+    // False when path names an existing file that OnSaveDocument would refuse: read-only, or
+    // not a regular file (links followed). The editor's Save then turns into Save As, as it
+    // does for a read-only file; a missing file can be saved.
+    static bool CanSaveInPlace(const std::string& path);
     virtual void Serialize(CByteArchive& ar) = 0;
 
     // The loading step on any archive: DeleteContents, Serialize, clear the modified flag. On
-    // CArchiveException reports "Unexpected file format.", empties the document and returns false.
-    bool LoadArchive(CByteArchive& ar);
+    // CArchiveException reports "Unexpected file format.", when memory runs out "Failed to open
+    // document." (for path, where the bytes came from); either way empties the document and
+    // returns false.
+    bool LoadArchive(CByteArchive& ar, const std::string& path = std::string());
 
 private:
     int m_bModified = 0;

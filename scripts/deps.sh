@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when they are missing.
+# Installs the Debian packages that are missing: those the programs need to build, and with
+# --test also those of the test command (test frameworks, clang for the fuzz targets, the
+# formatter, the JSON reader of the tool's tests).
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    qt6-base-dev clang-format)
+packages=(cmake make g++ zlib1g-dev qt6-base-dev)
+test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    nlohmann-json3-dev)
+if [ "${1:-}" = "--test" ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

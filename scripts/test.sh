@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer, then every fuzz target for 60 seconds from its generated seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --test
 bash scripts/check-format.sh
 
 jobs=$(nproc)
@@ -25,7 +25,7 @@ run_ctest() {
 }
 
 # The test builds keep their settings in trees of their own, so build/ stays as the user left it.
-build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKROMEDIT_TESTS=REQUIRED)
 
 echo "== build (warnings are errors)"
 cmake -S . -B build-test "${build_type[@]}" -DKROMEDIT_WERROR=ON

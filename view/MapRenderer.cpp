@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int kCell = 32;
 constexpr uint8_t kFrameOfFacing[8] = {0, 1, 2, 3, 4, 3, 2, 1};
 constexpr unsigned kMarkerFrame = 2;
 constexpr int kUnitReach = 3;
-constexpr uint16_t kOilTerrain = 0x0040;
 
 unsigned FrameCount(const void* sprite) {
     const uint8_t* p = static_cast<const uint8_t*>(sprite);
@@ -57,7 +55,7 @@ void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
             __builtin_prefetch(sources[size_t(c) * 16 + size_t(k)].first);
     }
     const size_t stride = surface.width;
-    uint8_t* top = surface.bits + size_t(row) * kCell * stride + size_t(column) * kCell;
+    uint8_t* top = surface.bits + size_t(row) * kCellPixels * stride + size_t(column) * kCellPixels;
     for (int band = 0; band < 4; ++band) {
         uint8_t* lines = top + size_t(band) * 8 * stride;
         for (int c = 0; c < count; ++c) {
@@ -69,7 +67,7 @@ void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
             for (int k = 0; k < 4; ++k) {
                 const uint8_t* from = m[k].first;
                 const int step = m[k].step;
-                uint8_t* to = lines + c * kCell + k * 8;
+                uint8_t* to = lines + c * kCellPixels + k * 8;
                 if (m[k].reverse) {
                     for (int r = 0; r < 8; ++r, from += step, to += stride) {
                         uint64_t pixels;
@@ -117,15 +115,15 @@ void CMapRenderer::DrawMinitile(const TerrainTables& tables, uint16_t reference,
 
 void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Surface& surface,
                             int column, int row) {
-    const int x = column * kCell, y = row * kCell;
-    if (x >= surface.width || y >= surface.height || x + kCell <= 0 || y + kCell <= 0)
+    const int x = column * kCellPixels, y = row * kCellPixels;
+    if (x >= surface.width || y >= surface.height || x + kCellPixels <= 0 || y + kCellPixels <= 0)
         return;
     const bool whole =
-        x >= 0 && y >= 0 && x + kCell <= surface.width && y + kCell <= surface.height;
+        x >= 0 && y >= 0 && x + kCellPixels <= surface.width && y + kCellPixels <= surface.height;
     // A cell cut by the surface's edge is drawn aside and copied in part.
-    uint8_t aside[kCell * kCell];
+    uint8_t aside[kCellPixels * kCellPixels];
     uint8_t* dest = whole ? surface.bits + size_t(y) * surface.width + size_t(x) : aside;
-    const size_t stride = whole ? surface.width : kCell;
+    const size_t stride = whole ? surface.width : kCellPixels;
 
     const uint8_t* megatile = MegatileOfTile(tables, code);
     for (int k = 0; k < 16; ++k) {
@@ -139,14 +137,14 @@ void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Su
     }
     if (whole)
         return;
-    for (int r = 0; r < kCell; ++r) {
+    for (int r = 0; r < kCellPixels; ++r) {
         const int sy = y + r;
         if (sy < 0 || sy >= surface.height)
             continue;
-        for (int c = 0; c < kCell; ++c) {
+        for (int c = 0; c < kCellPixels; ++c) {
             const int sx = x + c;
             if (sx >= 0 && sx < surface.width)
-                surface.bits[size_t(sy) * surface.width + size_t(sx)] = aside[r * kCell + c];
+                surface.bits[size_t(sy) * surface.width + size_t(sx)] = aside[r * kCellPixels + c];
         }
     }
 }
@@ -193,7 +191,7 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
         return false;
     const int hw = boxWidth / 2, hh = boxHeight / 2;
     const UnitCentre centre = m_centres[unit.m_nType];
-    const int cx = (unit.m_x - originX) * kCell + centre.x;
+    const int cx = (unit.m_x - originX) * kCellPixels + centre.x;
     const int cy = ((unit.m_y - originY) * 2 - layer) * 16 + centre.y;
     const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
     int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
@@ -212,18 +210,18 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
                           const Rect& dirty, bool oilOverlay) const {
     if (!doc.m_pTiles || !surface.bits)
         return;
-    const Rect map(0, 0, doc.m_nWidth * kCell, doc.m_nHeight * kCell);
-    const Rect held(originX * kCell, originY * kCell, originX * kCell + surface.width,
-                    originY * kCell + surface.height);
+    const Rect map(0, 0, doc.m_nWidth * kCellPixels, doc.m_nHeight * kCellPixels);
+    const Rect held(originX * kCellPixels, originY * kCellPixels,
+                    originX * kCellPixels + surface.width, originY * kCellPixels + surface.height);
     const Rect area = dirty.Intersect(map).Intersect(held);
     if (area.IsEmpty())
         return;
-    const Rect cells(area.left / kCell, area.top / kCell, (area.right + 31) / kCell,
-                     (area.bottom + 31) / kCell);
+    const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
+                     (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
 
     const TerrainTables tables = DocumentTerrain(doc);
-    const bool wholeCells = (cells.right - originX) * kCell <= surface.width &&
-                            (cells.bottom - originY) * kCell <= surface.height;
+    const bool wholeCells = (cells.right - originX) * kCellPixels <= surface.width &&
+                            (cells.bottom - originY) * kCellPixels <= surface.height;
     std::vector<MinitileRow> sources;
     for (int row = cells.top; row < cells.bottom; ++row) {
         const uint16_t* codes = &doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth)];
@@ -254,16 +252,18 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     }
     SetCurrentSurface(previous);
 
-    const int shiftX = originX * kCell, shiftY = originY * kCell;
+    const int shiftX = originX * kCellPixels, shiftY = originY * kCellPixels;
     const uint8_t white = NearestColour(doc.m_colorTable, 255, 255, 255);
     for (int i = 0; i < units.GetSize(); ++i) {
         const CKromUnit& unit = *units[i];
-        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) || !Drawable(unit))
+        // A type without a sprite still gets its frame: Grab selects it and Delete removes it.
+        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) ||
+            unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_centres[unit.m_nType];
         const UnitSize box = UnitSelectionBox(unit.m_nType);
-        const int left = unit.m_x * kCell + centre.x - box.width / 2 - 1;
-        const int top = unit.m_y * kCell + centre.y - box.height / 2 - 1;
+        const int left = unit.m_x * kCellPixels + centre.x - box.width / 2 - 1;
+        const int top = unit.m_y * kCellPixels + centre.y - box.height / 2 - 1;
         FrameRect(surface,
                   Rect(left, top, left + box.width, top + box.height).Offset(-shiftX, -shiftY),
                   white);
@@ -276,13 +276,14 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     for (int y = reach.top + (reach.top & 1); y < reach.bottom; y += 2) {
         for (int x = reach.left + (reach.left & 1); x < reach.right; x += 2) {
             const size_t at = size_t(y) * size_t(doc.m_nWidth) + size_t(x);
-            if (!(doc.m_pSquares[at] & kOilTerrain))
+            if (!(doc.m_pSquares[at] & kSquareWater))
                 continue;
             const unsigned amount = doc.OilAmount(x, y);
             if (amount == 0)
                 continue;
-            const int X = x * kCell - shiftX, Y = y * kCell - shiftY;
-            DrawNumber(surface, Rect(X, Y, X + kCell, Y + kCell), amount / kOilPerLevel, green);
+            const int X = x * kCellPixels - shiftX, Y = y * kCellPixels - shiftY;
+            DrawNumber(surface, Rect(X, Y, X + kCellPixels, Y + kCellPixels), amount / kOilPerLevel,
+                       green);
             DrawLine(surface, X + 2, Y + 2, X + 7, Y + 2, black);
             DrawLine(surface, X + 2, Y + 2, X + 2, Y + 7, black);
             DrawLine(surface, X + 30, Y + 2, X + 25, Y + 2, black);

@@ -7,10 +7,17 @@
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
 
+namespace {
+
+constexpr int kHalfCell = kCellPixels / 2;
+constexpr int kTwoCells = 2 * kCellPixels;
+
+} // namespace
+
 PositionRule PositionRuleOf(unsigned tool) {
-    if (tool == ID_TOOL_OIL || (tool >= ID_UNIT_FIRST + 26 && tool <= ID_UNIT_FIRST + 43))
+    if (tool == ID_TOOL_OIL || (tool >= ID_UNIT_FIRST && IsEvenCellType(tool - ID_UNIT_FIRST)))
         return PositionRule::Even;
-    if (tool == ID_UNIT_FIRST + 86 || tool == ID_UNIT_FIRST + 87)
+    if (tool >= ID_UNIT_FIRST && IsOilRigType(tool - ID_UNIT_FIRST))
         return PositionRule::Odd;
     return PositionRule::Cell;
 }
@@ -19,21 +26,23 @@ ToolPosition ApplyPositionRule(PositionRule rule, int mapX, int mapY, int mapWid
     ToolPosition p{};
     switch (rule) {
     case PositionRule::Cell:
-        p.x = mapX / 32 * 32;
-        p.y = mapY / 32 * 32;
+        p.x = mapX / kCellPixels * kCellPixels;
+        p.y = mapY / kCellPixels * kCellPixels;
         break;
     case PositionRule::Even:
         // Kept off negative cells too, which only a map narrower than two cells would give.
-        p.x = std::max(0, std::min((mapX + 16) / 64 * 64, (mapWidth - 2) * 32));
-        p.y = std::max(0, std::min((mapY + 16) / 64 * 64, (mapHeight - 2) * 32));
+        p.x = std::max(
+            0, std::min((mapX + kHalfCell) / kTwoCells * kTwoCells, (mapWidth - 2) * kCellPixels));
+        p.y = std::max(
+            0, std::min((mapY + kHalfCell) / kTwoCells * kTwoCells, (mapHeight - 2) * kCellPixels));
         break;
     case PositionRule::Odd:
-        p.x = std::max((mapX + 16) / 64 * 64 - 32, 32);
-        p.y = std::max((mapY + 16) / 64 * 64 - 32, 32);
+        p.x = std::max((mapX + kHalfCell) / kTwoCells * kTwoCells - kCellPixels, kCellPixels);
+        p.y = std::max((mapY + kHalfCell) / kTwoCells * kTwoCells - kCellPixels, kCellPixels);
         break;
     }
-    p.cellX = p.x / 32;
-    p.cellY = p.y / 32;
+    p.cellX = p.x / kCellPixels;
+    p.cellY = p.y / kCellPixels;
     return p;
 }
 
@@ -41,19 +50,19 @@ bool TerrainOfTool(unsigned tool, unsigned shade, unsigned pattern, TerrainPaint
     const bool light = shade == ID_SHADE_LIGHT;
     switch (tool) {
     case ID_TOOL_WATER:
-        paint = {uint8_t(light ? 2 : 1), pattern};
+        paint = {light ? kLightWater : kDarkWater, pattern};
         return true;
     case ID_TOOL_DIRT:
-        paint = {uint8_t(light ? 4 : 3), pattern};
+        paint = {light ? kLightDirt : kDarkDirt, pattern};
         return true;
     case ID_TOOL_GRASS:
-        paint = {uint8_t(light ? 6 : 5), pattern};
+        paint = {light ? kLightGrass : kDarkGrass, pattern};
         return true;
     case ID_TOOL_TREE:
-        paint = {7, ID_PATTERN_CLEAN};
+        paint = {kTree, ID_PATTERN_CLEAN};
         return true;
     case ID_TOOL_ROCK:
-        paint = {8, ID_PATTERN_CLEAN};
+        paint = {kRock, ID_PATTERN_CLEAN};
         return true;
     default:
         return false;
@@ -113,10 +122,10 @@ void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift) {
 
 Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous) {
     if ((tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK) || tool == ID_TOOL_OIL)
-        return Rect(x, y, x + 32, y + 32);
+        return Rect(x, y, x + kCellPixels, y + kCellPixels);
     if (tool >= ID_UNIT_FIRST && tool <= ID_UNIT_LAST) {
         const UnitSize fp = UnitFootprint(tool - ID_UNIT_FIRST);
-        return Rect(x, y, x + fp.width * 32, y + fp.height * 32);
+        return Rect(x, y, x + fp.width * kCellPixels, y + fp.height * kCellPixels);
     }
     return previous;
 }
@@ -128,10 +137,10 @@ CursorFrame CursorFrameOf(const CKromeditDoc& doc, unsigned tool, int x, int y) 
     if (!units && tool != ID_TOOL_OIL)
         return CursorFrame::None;
     // Floor division: the cursor starts at (-100, -100), before the pointer first moves.
-    int cx = x >= 0 ? x / 32 : -((31 - x) / 32);
-    int cy = y >= 0 ? y / 32 : -((31 - y) / 32);
+    int cx = x >= 0 ? x / kCellPixels : -((kCellPixels - 1 - x) / kCellPixels);
+    int cy = y >= 0 ? y / kCellPixels : -((kCellPixels - 1 - y) / kCellPixels);
     const unsigned type = tool - ID_UNIT_FIRST;
-    if (tool == ID_TOOL_OIL || (type >= 26 && type <= 43)) {
+    if (tool == ID_TOOL_OIL || IsEvenCellType(type)) {
         cx &= ~1;
         cy &= ~1;
     }

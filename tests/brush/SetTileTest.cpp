@@ -87,6 +87,26 @@ TEST_F(DemoBrush, CellsOutsideTheMapAreIgnored) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(DemoBrush, MapsOneAndTwoCellsWideJoinAtEveryEdge) {
+    // On a narrow map the right-hand neighbour of the last column is off the map, not the next
+    // row's first cell.
+    const struct {
+        int width;
+        uint8_t terrain;
+    } cases[] = {{1, 2}, {1, 8}, {2, 2}, {2, 8}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, terrain " << int(c.terrain));
+        ASSERT_TRUE(doc->NewMap(c.width, 8));
+        for (int y : {2, 3, 4}) {
+            Paint(c.width - 1, y, c.terrain);
+            for (size_t i = 0; i < doc->CellCount(); ++i)
+                ASSERT_NE(doc->m_pTiles[i], 0) << "cell " << i << " after the paint at row " << y;
+            ASSERT_TRUE(AllEdgesFit()) << "after the paint at row " << y;
+        }
+        EXPECT_EQ(CornerCodes(c.width - 1, 3), std::set<uint8_t>{c.terrain});
+    }
+}
+
 TEST_F(DemoBrush, DarkWaterInGrassMakesThreeRingsOfTransitions) {
     NewMap(32);
     Paint(16, 16, 1);

@@ -260,28 +260,38 @@ TEST(TerrainArt, CyclingRangesAreSmoothLoopsWithAVisibleGlint) {
             EXPECT_LE(rgb[3 * i + c], 63) << i;
 }
 
-// Each terrain tells itself apart at a glance: by the colour its clean tiles average to, and
-// the dark shade of each ground darker than the light one.
-TEST(TerrainArt, SolidsShowTheirTerrainsColours) {
-    const TerrainSet& s = Set();
-    struct Mean {
-        double r, g, b;
-        double Luma() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
-    };
-    auto mean = [&](int group) {
-        Mean m{0, 0, 0};
-        for (int v = 0; v < CleanRun(s.groups[group]); ++v)
-            for (uint8_t p : s.Tile(group, v)) {
-                m.r += s.palette.rgb[3 * p];
-                m.g += s.palette.rgb[3 * p + 1];
-                m.b += s.palette.rgb[3 * p + 2];
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double Luma() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
+};
+
+Rgb ColourOf(uint8_t p) {
+    const auto& rgb = Set().palette.rgb;
+    return {double(rgb[3 * p]), double(rgb[3 * p + 1]), double(rgb[3 * p + 2])};
+}
+
+// The mean colour of the clean variants of each solid, seen through `pixels` (every pixel of a
+// tile, or the one pixel that stands for it).
+template <class PixelsFn> std::array<Rgb, 11> SolidMeans(PixelsFn pixels) {
+    std::array<Rgb, 11> means{};
+    for (int code = 1; code <= 10; ++code) {
+        double n = 0;
+        for (int v = 0; v < CleanRun(Set().groups[code]); ++v)
+            for (uint8_t p : pixels(code, v)) {
+                const Rgb c = ColourOf(p);
+                means[code].r += c.r;
+                means[code].g += c.g;
+                means[code].b += c.b;
+                ++n;
             }
-        const double n = 1024.0 * CleanRun(s.groups[group]);
-        return Mean{m.r / n, m.g / n, m.b / n};
-    };
-    Mean m[11];
-    for (int code = 1; code <= 10; ++code)
-        m[code] = mean(code);
+        means[code] = {means[code].r / n, means[code].g / n, means[code].b / n};
+    }
+    return means;
+}
+
+// Each terrain tells itself apart at a glance by its colour, and the dark shade of each ground
+// is darker than the light one.
+void ExpectTerrainColours(const std::array<Rgb, 11>& m) {
     for (int water : {1, 2})
         EXPECT_GT(m[water].b, m[water].g + 5) << water << " is blue";
     for (int dirt : {3, 4})
@@ -296,10 +306,49 @@ TEST(TerrainArt, SolidsShowTheirTerrainsColours) {
             << pair[0] << " darker than " << pair[1];
 }
 
+TEST(TerrainArt, SolidsShowTheirTerrainsColours) {
+    ExpectTerrainColours(SolidMeans([](int group, int v) { return Set().Tile(group, v); }));
+}
+
+// The mini-map shows each cell as one stored pixel of its tile: the first byte of the tile's
+// top-left minitile, flip bits aside.
+uint8_t MiniMapPixel(int group, int variant) {
+    const Bytes& mega = Set().entries.at(1003);
+    const size_t m = Set().groups[group].words[variant] & 0x7FF;
+    const unsigned ref = (mega[m * 32] | mega[m * 32 + 1] << 8) & 0xFFFC;
+    return Set().entries.at(1004).at(ref * 16);
+}
+
+// Seen through that pixel the solids keep their terrains' colours, close to what their tiles
+// average to, with the woods darker than the dark grass they would otherwise pass for; every
+// other tile shows the terrain at its top-left corner, or its wall.
+TEST(TerrainArt, TheMiniMapShowsEachTerrainAndTheCornerOfEveryTile) {
+    const auto tiles = SolidMeans([](int group, int v) { return Set().Tile(group, v); });
+    const auto mini =
+        SolidMeans([](int group, int v) { return std::array{MiniMapPixel(group, v)}; });
+    ExpectTerrainColours(mini);
+    EXPECT_LT(mini[7].Luma() + 3, mini[5].Luma()) << "woods darker than dark grass";
+    for (int code = 1; code <= 8; ++code) { // walls show their stone or logs, not the grass
+        const Rgb a = mini[code], b = tiles[code];
+        EXPECT_LT(std::hypot(a.r - b.r, a.g - b.g, a.b - b.b), 9.0) << "solid " << code;
+    }
+    const auto& groups = Set().groups;
+    for (size_t i = 11; i < groups.size(); ++i) {
+        const Pattern& p = groups[i].pattern;
+        const bool wall = std::any_of(p.begin(), p.end(), [](uint8_t c) { return c >= 9; });
+        const int corner = wall ? *std::max_element(p.begin(), p.end()) : p[0];
+        for (int v = 0; v < 16; ++v) {
+            if (groups[i].words[v] == 0)
+                continue;
+            EXPECT_EQ(MiniMapPixel(static_cast<int>(i), v), MiniMapPixel(corner, 0))
+                << "group " << i << " variant " << v;
+        }
+    }
+}
+
 // Luminance of a palette index.
 double Luma(uint8_t p) {
-    const auto& rgb = Set().palette.rgb;
-    return 0.3 * rgb[3 * p] + 0.59 * rgb[3 * p + 1] + 0.11 * rgb[3 * p + 2];
+    return ColourOf(p).Luma();
 }
 
 // Across an edge where two tiles' codes agree, neighbouring pixels differ no more than

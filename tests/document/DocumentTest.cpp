@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -220,16 +221,46 @@ TEST_F(DocTest, UndoRestoresTilesAndTheirSquares) {
     EXPECT_EQ(doc.m_pSquares[0], 0x00C2);
 }
 
-TEST_F(DocTest, UndoAfterLoadGivesBackTheLoadedTiles) {
-    CKromeditDoc doc;
-    FillMap(doc, 4, 4, fixture::kGroupTree);
-    const std::vector<uint8_t> bytes = SaveToMemory(doc);
-    CKromeditDoc loaded;
-    CapturedMessages messages;
-    ASSERT_TRUE(LoadFromMemory(loaded, bytes, messages));
-    loaded.RestoreUndo();
-    for (size_t i = 0; i < 16; ++i)
-        EXPECT_EQ(loaded.m_pTiles[i], Code(fixture::kGroupTree));
+TEST_F(DocTest, UndoBeforeAnyPressGivesBackTheMapAsMadeOrRead) {
+    CKromeditDoc source;
+    FillMap(source, 4, 4, fixture::kGroupTree);
+    const std::vector<uint8_t> bytes = SaveToMemory(source);
+    const std::vector<uint16_t> trees(16, Code(fixture::kGroupTree));
+    // A document that had an undoable stroke on another map before.
+    auto painted = [](CKromeditDoc& doc) {
+        ASSERT_TRUE(doc.NewMap(8, 8));
+        doc.SaveUndo();
+        doc.SetTile(2, 2, Code(fixture::kGroupRock));
+        ASSERT_EQ(doc.m_bCanUndo, 1);
+    };
+    const struct {
+        const char* what;
+        bool strokeBefore;
+        bool load;
+    } cases[] = {{"a new map", false, false},
+                 {"a new map after a stroke", true, false},
+                 {"a read map", false, true},
+                 {"a map read after a stroke", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKromeditDoc doc;
+        if (c.strokeBefore)
+            painted(doc);
+        CapturedMessages messages;
+        if (c.load) {
+            ASSERT_TRUE(LoadFromMemory(doc, bytes, messages));
+        } else {
+            ASSERT_TRUE(doc.NewMap(4, 4));
+        }
+        EXPECT_EQ(doc.m_bCanUndo, 0) << "Undo enabled for a stroke on the map before";
+        const std::vector<uint16_t> made(doc.m_pTiles.get(), doc.m_pTiles.get() + 16);
+        ASSERT_EQ(std::count(made.begin(), made.end(), 0), 0);
+        if (c.load) {
+            ASSERT_EQ(made, trees);
+        }
+        doc.RestoreUndo();
+        EXPECT_EQ(std::vector<uint16_t>(doc.m_pTiles.get(), doc.m_pTiles.get() + 16), made);
+    }
 }
 
 class FileTest : public DocTest {

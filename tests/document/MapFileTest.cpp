@@ -217,6 +217,9 @@ TEST_F(MapFileTest, BadFilesAreRefused) {
     cases.push_back(
         {"SQM of another size",
          ChunkWriter().Type().Words("SQM ", 128 * 128, 0).Dim(2, 2).Words("MTXM", 4, 0).bytes});
+    cases.push_back(
+        {"OILM of another size",
+         ChunkWriter().Type().Dim(2, 2).Bytes("OILM", 4, 0).Dim(2, 4).Words("MTXM", 8, 0).bytes});
 
     for (const Case& c : cases) {
         CKromeditDoc doc;
@@ -226,6 +229,27 @@ TEST_F(MapFileTest, BadFilesAreRefused) {
         EXPECT_FALSE(doc.HasMap()) << c.name;
         EXPECT_EQ(doc.m_pSquares, nullptr) << c.name;
         EXPECT_EQ(doc.m_units.GetSize(), 0) << c.name;
+    }
+}
+
+TEST_F(MapFileTest, TheLargestSizesLoad) {
+    const struct {
+        uint16_t w, h;
+    } sizes[] = {{kMaxMapSize, 1}, {1, kMaxMapSize}, {kMaxMapSize, 3}};
+    for (const auto& size : sizes) {
+        const size_t n = size_t(size.w) * size.h;
+        ChunkWriter f = MinimalFile(size.w, size.h);
+        f.Words("SQM ", n, 0x0040).Header("UNIT", 8);
+        f.Unit(uint16_t(size.w - 1), uint16_t(size.h - 1), 0, 1, 0);
+        CKromeditDoc doc;
+        CapturedMessages messages;
+        ASSERT_TRUE(LoadFromMemory(doc, f.bytes, messages)) << size.w << " x " << size.h;
+        EXPECT_EQ(doc.m_nWidth, size.w);
+        EXPECT_EQ(doc.m_nHeight, size.h);
+        EXPECT_EQ(doc.m_pTiles[n - 1], Code(fixture::kGroupLightGrass, 1));
+        EXPECT_EQ(doc.m_pSquares[0], 0x0040);
+        EXPECT_EQ(doc.m_pSquares[n - 1], 0x0140) << "the unit in the last cell";
+        EXPECT_EQ(doc.m_units.GetSize(), 1);
     }
 }
 

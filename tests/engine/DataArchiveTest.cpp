@@ -102,9 +102,13 @@ TEST_F(DataArchiveTest, SkipKeepsTheFollowingBytesExact) {
         OpenArchiveBytes(b.Build());
         DataEntrySize(0);
         SkipDataEntry(4101);
+        EXPECT_EQ(RemainingEntrySize(), data.size() - 4101) << int(method);
+        SkipDataEntry(0);
+        EXPECT_EQ(RemainingEntrySize(), data.size() - 4101) << int(method);
         Bytes rest(data.size() - 4101);
         ReadDataEntry(rest.data(), uint32_t(rest.size()));
         EXPECT_EQ(rest, Bytes(data.begin() + 4101, data.end())) << int(method);
+        EXPECT_EQ(RemainingEntrySize(), 0u) << int(method);
     }
 }
 

@@ -189,7 +189,7 @@ Bytes TestUnitTypeTable() {
         put16(1670 + 4 * type + 2, type % 3 + 1);
         put16(2082 + 4 * type, type + 10);
         put16(2082 + 4 * type + 2, -type);
-        put16(3376 + 4 * type, type % 5 == 0 ? 0 : type % 7 + 1);
+        put16(3376 + 4 * type, type % 5 == 4 ? 0 : type % 7 + 1);
         put16(3376 + 4 * type + 2, 0x7777); // high half of the 32-bit number is not used
     }
     return t;

@@ -63,7 +63,8 @@ private:
 };
 
 // The unit type table of the test data: footprint (t % 4 + 1, t % 3 + 1), selection box
-// (t + 10, -t), name number 0 for every fifth type and t % 7 + 1 otherwise.
+// (t + 10, -t), name number 0 for every fifth type from type 4 on and t % 7 + 1 otherwise (so the
+// first and the last type have names).
 Bytes TestUnitTypeTable();
 // Seven names "unit1" .. "unit7".
 Bytes TestUnitNames();

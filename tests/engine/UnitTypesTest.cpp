@@ -23,7 +23,7 @@ TEST_F(UnitTypesTest, FootprintsBoxesAndNamesComeFromTheirArrays) {
         EXPECT_EQ(UnitFootprint(t).height, int(t % 3 + 1)) << t;
         EXPECT_EQ(UnitSelectionBox(t).width, int(t + 10)) << t;
         EXPECT_EQ(UnitSelectionBox(t).height, -int(t)) << t;
-        if (t % 5 == 0) {
+        if (t % 5 == 4) {
             EXPECT_EQ(UnitName(t), nullptr) << t;
         } else {
             EXPECT_STREQ(UnitName(t), ("unit" + std::to_string(t % 7 + 1)).c_str()) << t;

@@ -76,41 +76,56 @@ TEST(MiniMapFill, CodesPastTheTablesGiveColourZero) {
     EXPECT_EQ(bits, (std::vector<uint8_t>{0, 0, 0, 100 + 9}));
 }
 
+// Every group with a non-empty variant 0, spread over the map.
+void FillWithManyGroups(CKromeditDoc& doc) {
+    std::vector<uint16_t> codes;
+    for (unsigned g = 1; g < doc.m_nTileGroups; ++g)
+        if (doc.m_pTileGroups[g].megatiles[0] != 0)
+            codes.push_back(uint16_t(g << 4));
+    ASSERT_GT(codes.size(), 4u);
+    for (size_t i = 0; i < doc.CellCount(); ++i)
+        doc.m_pTiles[i] = codes[(i * 7) % codes.size()];
+}
+
+void ExpectPictureOf(const CKromeditDoc& doc, const CMiniMapPicture& picture) {
+    ASSERT_EQ(picture.Width(), doc.m_nWidth);
+    ASSERT_EQ(picture.Height(), doc.m_nHeight);
+    ASSERT_EQ(picture.Stride(), CMiniMapPicture::RowBytes(doc.m_nWidth));
+    for (int y = 0; y < doc.m_nHeight; ++y)
+        for (int x = 0; x < doc.m_nWidth; ++x) {
+            const uint16_t code = doc.m_pTiles[size_t(y * doc.m_nWidth + x)];
+            const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
+            const unsigned reference =
+                (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) &
+                0xFFFC;
+            ASSERT_EQ(picture.Bits()[size_t(y) * picture.Stride() + size_t(x)],
+                      doc.m_pMinitiles[reference * 16])
+                << doc.m_nWidth << " x " << doc.m_nHeight << " at " << x << "," << y;
+        }
+}
+
 TEST(MiniMapPicture, FollowsTheDocumentsTilesAndSize) {
     LoadDemoGameData();
     CKromeditDoc doc;
     ASSERT_TRUE(doc.NewMap(33, 3));
     CMiniMapPicture picture;
     picture.Update(doc);
-    ASSERT_EQ(picture.Width(), 33);
-    ASSERT_EQ(picture.Height(), 3);
     ASSERT_EQ(picture.Stride(), 36u);
-    // every group with a non-empty variant 0, spread over the map
-    std::vector<uint16_t> codes;
-    for (unsigned g = 1; g < doc.m_nTileGroups; ++g)
-        if (doc.m_pTileGroups[g].megatiles[0] != 0)
-            codes.push_back(uint16_t(g << 4));
-    ASSERT_GT(codes.size(), 4u);
-    for (int i = 0; i < 33 * 3; ++i)
-        doc.m_pTiles[size_t(i)] = codes[size_t(i) % codes.size()];
+    FillWithManyGroups(doc);
     picture.Update(doc);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 33; ++x) {
-            const uint16_t code = doc.m_pTiles[size_t(y * 33 + x)];
-            const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
-            const unsigned reference =
-                (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) &
-                0xFFFC;
-            ASSERT_EQ(picture.Bits()[size_t(y) * 36 + size_t(x)], doc.m_pMinitiles[reference * 16])
-                << x << "," << y;
-        }
+    ExpectPictureOf(doc, picture);
 
-    CKromeditDoc other;
-    ASSERT_TRUE(other.NewMap(64, 64));
-    picture.Update(other);
-    EXPECT_EQ(picture.Width(), 64);
-    EXPECT_EQ(picture.Height(), 64);
-    EXPECT_EQ(picture.Stride(), 64u);
+    // one picture for maps one after the other: the height changes alone, then the width alone
+    struct Size {
+        int w, h;
+    } sizes[] = {{64, 64}, {64, 8}, {64, 70}, {12, 70}, {128, 70}};
+    for (const Size& size : sizes) {
+        CKromeditDoc other;
+        ASSERT_TRUE(other.NewMap(size.w, size.h));
+        FillWithManyGroups(other);
+        picture.Update(other);
+        ExpectPictureOf(other, picture);
+    }
 }
 
 } // namespace

@@ -178,6 +178,15 @@ std::vector<BadCase> BadCases() {
     };
     spoiled("zero-length opaque run", 2, [&](Bytes& b) { b[frame1 + 4] = 0x00; });
     spoiled("row ends before its width", 2, [&](Bytes& b) { b.resize(b.size() - 3); });
+    // The last row (one opaque run of 4) cut to runs that end exactly with the entry, 2 short.
+    spoiled("transparent run ends the entry short of the width", 2, [&](Bytes& b) {
+        b.resize(b.size() - 5);
+        b.push_back(0x82);
+    });
+    spoiled("opaque run ends the entry short of the width", 2, [&](Bytes& b) {
+        b.resize(b.size() - 2);
+        b[b.size() - 3] = 0x02;
+    });
     spoiled("row offset outside the data", 2, [&](Bytes& b) { b[frame0 + 3] = 0x7F; });
     spoiled("frame record beyond the data", 2, [&](Bytes& b) { Put32(b, 16, 0x10000); });
     spoiled("frame record inside the header", 2, [&](Bytes& b) { Put32(b, 16, 2); });

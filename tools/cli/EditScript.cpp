@@ -2,13 +2,19 @@
 
 #include <charconv>
 #include <sstream>
-#include <vector>
 
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "tools/cli/CliDialogs.h"
 #include "view/EditCommands.h"
 #include "view/ToolRules.h"
+
+struct EditOperation {
+    const char* name;
+    const char* usage; // the arguments, as the help shows them
+    size_t minArgs, maxArgs;
+    CEditScript::Handler run;
+};
 
 namespace {
 
@@ -18,7 +24,43 @@ bool ParseInt(const std::string& text, int lo, int hi, int& value) {
     return ec == std::errc() && p == end && value >= lo && value <= hi;
 }
 
+bool Fail(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
+bool UsageOf(const EditOperation& op, std::string& error) {
+    if (!*op.usage)
+        return Fail(error, "\"" + std::string(op.name) + "\" takes no arguments");
+    return Fail(error, "usage: " + std::string(op.name) + " " + op.usage);
+}
+
+bool Player(const std::string& text, int& p, std::string& error) {
+    if (!ParseInt(text, 1, 8, p))
+        return Fail(error, "player must be 1 to 8, not \"" + text + "\"");
+    return true;
+}
+
 } // namespace
+
+const EditOperation* CEditScript::FindOperation(const std::string& name) {
+    static const EditOperation kOperations[] = {
+        {"paint", "X Y CODE [clean|filler|random]", 3, 4, &CEditScript::Paint},
+        {"place", "X Y TYPE OWNER", 4, 4, &CEditScript::Place},
+        {"oil", "X Y up|down", 3, 3, &CEditScript::Oil},
+        {"select", "X Y [toggle]", 2, 3, &CEditScript::Select},
+        {"deselect", "", 0, 0, &CEditScript::Deselect},
+        {"delete", "", 0, 0, &CEditScript::Delete},
+        {"owner", "P", 1, 1, &CEditScript::Owner},
+        {"side", "P human|orc", 2, 2, &CEditScript::Side},
+        {"press", "", 0, 0, &CEditScript::Press},
+        {"undo", "", 0, 0, &CEditScript::Undo},
+    };
+    for (const EditOperation& op : kOperations)
+        if (name == op.name)
+            return &op;
+    return nullptr;
+}
 
 CEditScript::CEditScript(CKromeditDoc& doc) : m_doc(doc), m_nOwner(ID_OWNER_FIRST) {}
 
@@ -36,119 +78,122 @@ bool CEditScript::Run(std::istream& in, std::string& error) {
 
 bool CEditScript::RunLine(const std::string& line, std::string& error) {
     std::istringstream split(line);
-    std::vector<std::string> w;
+    Words w;
     for (std::string word; split >> word;)
         w.push_back(word);
     if (w.empty() || w[0][0] == '#')
         return true;
-    const std::string& op = w[0];
-    const size_t n = w.size();
+    const EditOperation* op = FindOperation(w[0]);
+    if (!op)
+        return Fail(error, "unknown operation \"" + w[0] + "\"");
+    if (w.size() - 1 < op->minArgs || w.size() - 1 > op->maxArgs)
+        return UsageOf(*op, error);
+    return (this->*op->run)(w, error);
+}
 
-    auto fail = [&](const std::string& why) {
-        error = why;
+bool CEditScript::Cell(const Words& w, size_t at, int& x, int& y, std::string& error) const {
+    if (!ParseInt(w[at], 0, m_doc.m_nWidth - 1, x) ||
+        !ParseInt(w[at + 1], 0, m_doc.m_nHeight - 1, y))
+        return Fail(error, "\"" + w[at] + " " + w[at + 1] + "\" is not a cell of the " +
+                               std::to_string(m_doc.m_nWidth) + " x " +
+                               std::to_string(m_doc.m_nHeight) + " map");
+    return true;
+}
+
+bool CEditScript::Paint(const Words& w, std::string& error) {
+    int x = 0, y = 0, code = 0;
+    if (!Cell(w, 1, x, y, error))
         return false;
-    };
-    auto cell = [&](int& x, int& y) {
-        if (!ParseInt(w[1], 0, m_doc.m_nWidth - 1, x) || !ParseInt(w[2], 0, m_doc.m_nHeight - 1, y))
-            return fail("\"" + w[1] + " " + w[2] + "\" is not a cell of the " +
-                        std::to_string(m_doc.m_nWidth) + " x " + std::to_string(m_doc.m_nHeight) +
-                        " map");
-        return true;
-    };
-    auto player = [&](const std::string& text, int& p) {
-        if (!ParseInt(text, 1, 8, p))
-            return fail("player must be 1 to 8, not \"" + text + "\"");
-        return true;
-    };
-    int x = 0, y = 0;
-
-    if (op == "paint") {
-        if (n != 4 && n != 5)
-            return fail("usage: paint X Y CODE [clean|filler|random]");
-        int code = 0;
-        if (!cell(x, y))
-            return false;
-        if (!ParseInt(w[3], 1, 10, code))
-            return fail("terrain code must be 1 to 10, not \"" + w[3] + "\"");
-        unsigned rule = ID_PATTERN_CLEAN;
-        if (n == 5) {
-            if (w[4] == "clean")
-                rule = ID_PATTERN_CLEAN;
-            else if (w[4] == "filler")
-                rule = ID_PATTERN_FILLER;
-            else if (w[4] == "random")
-                rule = ID_PATTERN_RANDOM;
-            else
-                return fail("variant rule must be clean, filler or random, not \"" + w[4] + "\"");
-        }
-        PaintCell(m_doc, x, y, uint8_t(code), rule);
-        return true;
-    }
-    if (op == "place") {
-        if (n != 5)
-            return fail("usage: place X Y TYPE OWNER");
-        int type = 0, owner = 0;
-        if (!cell(x, y))
-            return false;
-        if (!ParseInt(w[3], 0, int(ID_UNIT_LAST - ID_UNIT_FIRST), type))
-            return fail("unit type must be 0 to 92, not \"" + w[3] + "\"");
-        if (!player(w[4], owner))
-            return false;
-        const ToolState state{ID_UNIT_FIRST + unsigned(type), ID_SHADE_LIGHT, ID_PATTERN_CLEAN,
-                              ID_OWNER_FIRST + unsigned(owner - 1)};
-        ActWithTool(m_doc, state, x, y, kMouseLeftButton);
-        return true;
-    }
-    if (op == "oil") {
-        if (n != 4 || (w[3] != "up" && w[3] != "down"))
-            return fail("usage: oil X Y up|down");
-        if (!cell(x, y))
-            return false;
-        const ToolState state{ID_TOOL_OIL, ID_SHADE_LIGHT, ID_PATTERN_CLEAN, m_nOwner};
-        ActWithTool(m_doc, state, x, y, kMouseLeftButton | (w[3] == "down" ? kMouseControl : 0u));
-        return true;
-    }
-    if (op == "select") {
-        if ((n != 3 && n != 4) || (n == 4 && w[3] != "toggle"))
-            return fail("usage: select X Y [toggle]");
-        if (!cell(x, y))
-            return false;
-        GrabSelect(m_doc, x, y, n == 4);
-        return true;
-    }
-    if (op == "deselect" || op == "delete" || op == "press" || op == "undo") {
-        if (n != 1)
-            return fail("\"" + op + "\" takes no arguments");
-        if (op == "deselect")
-            m_doc.DeselectAll();
-        else if (op == "delete")
-            DeleteCommand(m_doc);
-        else if (op == "press")
-            m_doc.SaveUndo();
+    if (!ParseInt(w[3], 1, 10, code))
+        return Fail(error, "terrain code must be 1 to 10, not \"" + w[3] + "\"");
+    unsigned rule = ID_PATTERN_CLEAN;
+    if (w.size() == 5) {
+        if (w[4] == "clean")
+            rule = ID_PATTERN_CLEAN;
+        else if (w[4] == "filler")
+            rule = ID_PATTERN_FILLER;
+        else if (w[4] == "random")
+            rule = ID_PATTERN_RANDOM;
         else
-            UndoCommand(m_doc);
-        return true;
+            return Fail(error,
+                        "variant rule must be clean, filler or random, not \"" + w[4] + "\"");
     }
-    if (op == "owner") {
-        int p = 0;
-        if (n != 2)
-            return fail("usage: owner P");
-        if (!player(w[1], p))
-            return false;
-        OwnerCommand(m_doc, ID_OWNER_FIRST + unsigned(p - 1), m_nOwner);
-        return true;
-    }
-    if (op == "side") {
-        int p = 0;
-        if (n != 3 || (w[2] != "human" && w[2] != "orc"))
-            return fail("usage: side P human|orc");
-        if (!player(w[1], p))
-            return false;
-        COnePlayerSideDialog dialog(p - 1, w[2] == "orc" ? 1 : 0);
-        m_doc.SetPlayerTypesDialog(&dialog);
-        m_doc.OnPlayerTypes();
-        m_doc.SetPlayerTypesDialog(nullptr);
-        return true;
-    }
-    return fail("unknown operation \"" + op + "\"");
+    PaintCell(m_doc, x, y, uint8_t(code), rule);
+    return true;
+}
+
+bool CEditScript::Place(const Words& w, std::string& error) {
+    int x = 0, y = 0, type = 0, owner = 0;
+    if (!Cell(w, 1, x, y, error))
+        return false;
+    if (!ParseInt(w[3], 0, int(ID_UNIT_LAST - ID_UNIT_FIRST), type))
+        return Fail(error, "unit type must be 0 to 92, not \"" + w[3] + "\"");
+    if (!Player(w[4], owner, error))
+        return false;
+    const ToolState state{ID_UNIT_FIRST + unsigned(type), ID_SHADE_LIGHT, ID_PATTERN_CLEAN,
+                          ID_OWNER_FIRST + unsigned(owner - 1)};
+    ActWithTool(m_doc, state, x, y, kMouseLeftButton);
+    return true;
+}
+
+bool CEditScript::Oil(const Words& w, std::string& error) {
+    int x = 0, y = 0;
+    if (w[3] != "up" && w[3] != "down")
+        return UsageOf(*FindOperation("oil"), error);
+    if (!Cell(w, 1, x, y, error))
+        return false;
+    const ToolState state{ID_TOOL_OIL, ID_SHADE_LIGHT, ID_PATTERN_CLEAN, m_nOwner};
+    ActWithTool(m_doc, state, x, y, kMouseLeftButton | (w[3] == "down" ? kMouseControl : 0u));
+    return true;
+}
+
+bool CEditScript::Select(const Words& w, std::string& error) {
+    int x = 0, y = 0;
+    if (w.size() == 4 && w[3] != "toggle")
+        return UsageOf(*FindOperation("select"), error);
+    if (!Cell(w, 1, x, y, error))
+        return false;
+    GrabSelect(m_doc, x, y, w.size() == 4);
+    return true;
+}
+
+bool CEditScript::Deselect(const Words&, std::string&) {
+    m_doc.DeselectAll();
+    return true;
+}
+
+bool CEditScript::Delete(const Words&, std::string&) {
+    DeleteCommand(m_doc);
+    return true;
+}
+
+bool CEditScript::Press(const Words&, std::string&) {
+    m_doc.SaveUndo();
+    return true;
+}
+
+bool CEditScript::Undo(const Words&, std::string&) {
+    UndoCommand(m_doc);
+    return true;
+}
+
+bool CEditScript::Owner(const Words& w, std::string& error) {
+    int p = 0;
+    if (!Player(w[1], p, error))
+        return false;
+    OwnerCommand(m_doc, ID_OWNER_FIRST + unsigned(p - 1), m_nOwner);
+    return true;
+}
+
+bool CEditScript::Side(const Words& w, std::string& error) {
+    int p = 0;
+    if (w[2] != "human" && w[2] != "orc")
+        return UsageOf(*FindOperation("side"), error);
+    if (!Player(w[1], p, error))
+        return false;
+    COnePlayerSideDialog dialog(p - 1, w[2] == "orc" ? 1 : 0);
+    m_doc.SetPlayerTypesDialog(&dialog);
+    m_doc.OnPlayerTypes();
+    m_doc.SetPlayerTypesDialog(nullptr);
+    return true;
 }

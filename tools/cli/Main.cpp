@@ -209,6 +209,26 @@ int EditCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+struct Verb {
+    const char* name;
+    const char* help;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const Verb kVerbs[] = {
+    {"new", kNewHelp, NewCommand},
+    {"info", kInfoHelp, InfoCommand},
+    {"render", kRenderHelp, RenderCommand},
+    {"edit", kEditHelp, EditCommand},
+};
+
+const Verb* FindVerb(const std::string& name) {
+    for (const Verb& verb : kVerbs)
+        if (name == verb.name)
+            return &verb;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,34 +249,18 @@ int main(int argc, char** argv) {
     }
     if (i >= args.size() || args[i].starts_with("-"))
         return Usage();
-    const std::string command = args[i];
+    const Verb* verb = FindVerb(args[i]);
     std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
     for (const std::string& a : rest)
-        if (a == "--help") {
-            if (command == "new")
-                return Help(kNewHelp);
-            if (command == "info")
-                return Help(kInfoHelp);
-            if (command == "render")
-                return Help(kRenderHelp);
-            if (command == "edit")
-                return Help(kEditHelp);
-            return Usage();
-        }
+        if (a == "--help")
+            return verb ? Help(verb->help) : Usage();
+    if (!verb)
+        return Usage();
 
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
         std::fprintf(stderr, "kromedit-cli: cannot change to %s\n", directory.c_str());
         return kUsageError;
     }
     SeedRandom(seeded ? uint32_t(seed) : uint32_t(std::time(nullptr)));
-
-    if (command == "new")
-        return NewCommand(rest);
-    if (command == "info")
-        return InfoCommand(rest);
-    if (command == "render")
-        return RenderCommand(rest);
-    if (command == "edit")
-        return EditCommand(rest);
-    return Usage();
+    return verb->run(rest);
 }

@@ -1,58 +1,129 @@
 #include "tools/common/PngWriter.h"
 
-#include <cstdio>
-#include <memory>
-#include <vector>
-#include <zlib.h>
+#include <algorithm>
+#include <cerrno>
+
+#include "tools/common/OutputFile.h"
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
+constexpr size_t kChunkSize = 1 << 16;
+
+void Put32(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(v >> (24 - 8 * i));
 }
 
-void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body) {
-    Put32(out, static_cast<uint32_t>(body.size()));
-    size_t start = out.size();
-    out.insert(out.end(), tag, tag + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-    Put32(out, static_cast<uint32_t>(crc));
+} // namespace
+
+CPngWriter::CPngWriter(FILE* out, int width, int height, Colour colour, const uint8_t* palette)
+    : m_pOut(out), m_nWidth(width), m_nHeight(height),
+      m_nRowBytes(size_t(width) * (colour == Colour::Rgba  ? 4
+                                   : colour == Colour::Rgb ? 3
+                                                           : 1)),
+      m_packed(kChunkSize) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::fwrite(kSignature, 1, 8, m_pOut) != 8)
+        m_nError = errno != 0 ? errno : EIO;
+    uint8_t header[13];
+    Put32(header, uint32_t(width));
+    Put32(header + 4, uint32_t(height));
+    header[8] = 8; // bits per sample
+    header[9] = colour == Colour::Rgba ? 6 : colour == Colour::Rgb ? 2 : 3;
+    header[10] = header[11] = header[12] = 0;
+    PutChunk("IHDR", header, sizeof header);
+    if (colour == Colour::Indexed)
+        PutChunk("PLTE", palette, 768);
+    // Level 6: a 1024-cell map is a gigapixel, and level 9 buys little on tiles.
+    m_bZipReady = deflateInit(&m_zip, 6) == Z_OK;
+    if (!m_bZipReady && m_nError == 0)
+        m_nError = ENOMEM;
+}
+
+CPngWriter::~CPngWriter() {
+    if (m_bZipReady)
+        deflateEnd(&m_zip);
+}
+
+void CPngWriter::PutChunk(const char* tag, const uint8_t* body, size_t size) {
+    if (m_nError != 0)
+        return;
+    uint8_t head[8];
+    Put32(head, uint32_t(size));
+    std::copy(tag, tag + 4, head + 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size)
+        crc = crc32(crc, body, uInt(size));
+    uint8_t tail[4];
+    Put32(tail, uint32_t(crc));
+    if (std::fwrite(head, 1, 8, m_pOut) != 8 ||
+        (size && std::fwrite(body, 1, size, m_pOut) != size) ||
+        std::fwrite(tail, 1, 4, m_pOut) != 4)
+        m_nError = errno != 0 ? errno : EIO;
+}
+
+bool CPngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
+    m_zip.next_in = const_cast<Bytef*>(data);
+    m_zip.avail_in = uInt(size);
+    for (;;) {
+        m_zip.next_out = m_packed.data();
+        m_zip.avail_out = uInt(m_packed.size());
+        const int result = deflate(&m_zip, flush);
+        if (result == Z_STREAM_ERROR) {
+            m_nError = EIO;
+            return false;
+        }
+        const size_t produced = m_packed.size() - m_zip.avail_out;
+        if (produced)
+            PutChunk("IDAT", m_packed.data(), produced);
+        if (flush == Z_FINISH ? result == Z_STREAM_END : m_zip.avail_out != 0)
+            return m_nError == 0;
+    }
+}
+
+bool CPngWriter::WriteRows(const uint8_t* pixels, size_t stride, int rows) {
+    if (m_nError != 0 || !m_bZipReady || rows < 0 || m_nRowsDone + rows > m_nHeight)
+        return false;
+    static const uint8_t kNoFilter = 0;
+    for (int y = 0; y < rows; ++y)
+        if (!Deflate(&kNoFilter, 1, Z_NO_FLUSH) ||
+            !Deflate(pixels + size_t(y) * stride, m_nRowBytes, Z_NO_FLUSH))
+            return false;
+    m_nRowsDone += rows;
+    return true;
+}
+
+bool CPngWriter::Finish() {
+    if (m_nError != 0 || !m_bZipReady || m_nRowsDone != m_nHeight)
+        return false;
+    if (!Deflate(nullptr, 0, Z_FINISH))
+        return false;
+    PutChunk("IEND", nullptr, 0);
+    return m_nError == 0;
+}
+
+namespace {
+
+bool WriteWholePng(const std::string& path, int width, int height, const uint8_t* pixels,
+                   size_t stride, CPngWriter::Colour colour, const uint8_t* palette) {
+    if (width <= 0 || height <= 0)
+        return false;
+    COutputFile file;
+    if (!file.Open(path))
+        return false;
+    CPngWriter png(file.Stream(), width, height, colour, palette);
+    const bool written = png.WriteRows(pixels, stride, height) && png.Finish();
+    return file.Commit(written ? 0 : (png.Error() != 0 ? png.Error() : EIO));
 }
 
 } // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      size_t stride, const uint8_t rgb[768]) {
-    if (width <= 0 || height <= 0)
-        return false;
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(height) * (width + 1));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // no filter
-        const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        raw.insert(raw.end(), row, row + width);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) !=
-        Z_OK)
-        return false;
-    packed.resize(packedSize);
+    return WriteWholePng(path, width, height, pixels, stride, CPngWriter::Colour::Indexed, rgb);
+}
 
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    Put32(header, static_cast<uint32_t>(width));
-    Put32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8 bits, indexed colour
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "PLTE", std::vector<uint8_t>(rgb, rgb + 768));
-    PutChunk(out, "IDAT", packed);
-    PutChunk(out, "IEND", {});
-
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file)
-        return false;
-    return std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba) {
+    return WriteWholePng(path, width, height, rgba, size_t(width) * 4, CPngWriter::Colour::Rgba,
+                         nullptr);
 }

@@ -93,7 +93,15 @@ private:
     std::vector<Group> m_groups;
     terrain::TileTables m_tables;
 
-    uint16_t Add(const TilePlan& plan) { return m_tables.AddMegatile(terrain::PaintTile(plan)); }
+    // The tile's top-left pixel is what the mini-map shows of it: the typical colour of the
+    // terrain at that corner, where the tile holds that terrain anyway.
+    uint16_t Add(terrain::TilePixels tile, uint8_t cornerCode) {
+        tile[0] = terrain::TypicalColour(cornerCode);
+        return m_tables.AddMegatile(tile);
+    }
+    uint16_t Add(const TilePlan& plan, uint8_t cornerCode) {
+        return Add(terrain::PaintTile(plan), cornerCode);
+    }
 
     // Clean variants 0..5, an empty word, filler variants 7..9.
     void BuildSolid(int code) {
@@ -111,12 +119,12 @@ private:
             plan.seed = SeedOf(code, v);
             clean[v] = mirrorable && v >= 4 ? terrain::MirrorTile(clean[v - 4], v == 5)
                                             : terrain::PaintTile(plan);
-            g.words[v] = m_tables.AddMegatile(clean[v]);
+            g.words[v] = Add(clean[v], plan.base);
         }
         plan.decorated = true;
         for (int v = 7; v < 10; ++v) {
             plan.seed = SeedOf(code, v);
-            g.words[v] = Add(plan);
+            g.words[v] = Add(plan, plan.base);
         }
     }
 
@@ -137,12 +145,13 @@ private:
             plan.mask = mask;
             for (int v = 0; v < 3; ++v) {
                 plan.seed = SeedOf(first + k, v);
-                g.words[v] = Add(plan);
+                g.words[v] = Add(plan, at(1));
             }
         }
     }
 
-    // Walls by edges: each edge is ground or wall, never all alike.
+    // Walls by edges: each edge is ground or wall, never all alike. Every one of them holds some
+    // wall, and the mini-map shows it as wall.
     void BuildEdgeBlock(int first, uint8_t ground, uint8_t wall) {
         for (int k = 0; k < 14; ++k) {
             const uint8_t mask = static_cast<uint8_t>(k + 1);
@@ -157,7 +166,7 @@ private:
             plan.mask = mask;
             for (int v = 0; v < 2; ++v) {
                 plan.seed = SeedOf(first + k, v);
-                g.words[v] = Add(plan);
+                g.words[v] = Add(plan, wall);
             }
         }
     }

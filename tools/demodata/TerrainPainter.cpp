@@ -605,6 +605,33 @@ private:
 
 } // namespace
 
+uint8_t TypicalColour(uint8_t code) {
+    switch (code) {
+    case kDeepWater:
+        return Shade(kWater, 0.2);
+    case kShallowWater:
+        return Shade(kWater, 0.6);
+    case kDarkDirtCode:
+        return Shade(kDarkDirt, 0.5);
+    case kLightDirtCode:
+        return Shade(kLightDirt, 0.5);
+    case kDarkGrassCode:
+        return Shade(kDarkGrass, 0.5);
+    case kLightGrassCode:
+        return Shade(kLightGrass, 0.5);
+    case kTreeCode:
+        return Shade(kTree, 0.47);
+    case kRockCode:
+        return Shade(kRock, 0.5);
+    case kHumanWall:
+        return Shade(kStone, 0.6);
+    case kOrcWall:
+        return Shade(kWood, 0.5);
+    default:
+        return 0;
+    }
+}
+
 TilePixels PaintTile(const TilePlan& plan) {
     Painter painter(plan);
     return painter.Paint();

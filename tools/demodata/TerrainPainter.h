@@ -20,6 +20,8 @@ struct TilePlan {
 using TilePixels = std::array<uint8_t, 32 * 32>;
 
 TilePixels PaintTile(const TilePlan& plan);
+// The colour a terrain code reads as from afar: the mini-map shows one pixel of each tile.
+uint8_t TypicalColour(uint8_t code);
 // Mirrored left to right (flipRows false) or top to bottom (flipRows true).
 TilePixels MirrorTile(const TilePixels& tile, bool flipRows);
 

@@ -7,14 +7,18 @@ namespace demodata::terrain {
 
 TileTables::TileTables() {
     const Block dark{};
-    Reference(dark);
+    Reference(dark, false);
     m_megatiles.assign(32, 0);
 }
 
-uint16_t TileTables::Reference(const Block& block) {
+uint16_t TileTables::Reference(const Block& block, bool keepFirstPixel) {
     // The flip bits say how the stored minitile is drawn: 1 rows bottom to top, 2 each row
     // reversed, 3 both; a block equal to a drawn stored one needs no new minitile.
     for (unsigned flip = 0; flip < 4; ++flip) {
+        // The stored first byte is drawn at this corner of the block.
+        const int corner = ((flip & 1) ? 56 : 0) + ((flip & 2) ? 7 : 0);
+        if (keepFirstPixel && block[corner] != block[0])
+            continue;
         Block drawn{};
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -49,7 +53,7 @@ uint16_t TileTables::AddMegatile(const TilePixels& tile) {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 block[y * 8 + x] = tile[(oy + y) * 32 + ox + x];
-        const uint16_t ref = Reference(block);
+        const uint16_t ref = Reference(block, k == 0);
         m_megatiles.push_back(static_cast<uint8_t>(ref & 0xFF));
         m_megatiles.push_back(static_cast<uint8_t>(ref >> 8));
     }

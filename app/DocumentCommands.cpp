@@ -1,0 +1,53 @@
+#include "app/DocumentCommands.h"
+
+#include "app/ChildFrame.h"
+#include "app/KromeditApp.h"
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+
+bool CDocumentCommands::HasCommand(unsigned id) const {
+    return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS ||
+           id == ID_PLAYER_TYPES;
+}
+
+bool CDocumentCommands::OnCommand(unsigned id) {
+    CKromeditDoc& doc = m_frame.GetDocument();
+    switch (id) {
+    case ID_FILE_CLOSE:
+        // The frame's close asks to save and closes the document with all its windows.
+        m_frame.close();
+        return true;
+    case ID_FILE_SAVE:
+        m_app.DocManager().DoFileSave(doc);
+        return true;
+    case ID_FILE_SAVE_AS:
+        m_app.DocManager().DoSave(doc, true);
+        return true;
+    case ID_PLAYER_TYPES:
+        doc.OnPlayerTypes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CViewCommands::HasCommand(unsigned id) const {
+    // Printing has handlers here; the main frame's update rule keeps it disabled.
+    return id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW || id == ID_WINDOW_SPLIT ||
+           id == ID_NEXT_PANE || id == ID_PREV_PANE;
+}
+
+bool CViewCommands::OnCommand(unsigned id) {
+    if (!HasCommand(id))
+        return false;
+    m_frame.OnViewCommand(id);
+    return true;
+}
+
+CCmdTarget* DocumentCommandsOf(CChildFrame& frame) {
+    return frame.DocumentTarget();
+}
+
+CCmdTarget* ViewCommandsOf(CChildFrame& frame) {
+    return frame.ViewTarget();
+}

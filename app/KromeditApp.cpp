@@ -1,0 +1,239 @@
+#include "app/KromeditApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QSettings>
+#include <ctime>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/NewMapDlg.h"
+#include "dialogs/PlayerTypesDlg.h"
+#include "dialogs/ProgramIconImage.h"
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+#include "engine/DataLocation.h"
+#include "engine/Random.h"
+#include "engine/Sprites.h"
+#include "res/Resources.h"
+
+// The document's two questions, each asked with a dialog made afresh over the main window.
+class CKromeditApp::CDocumentQuestions : public INewMapDialog, public IPlayerTypesDialog {
+public:
+    explicit CDocumentQuestions(CKromeditApp& app) : m_app(app) {}
+    bool Run(int& width, int& height) override {
+        CNewMapDlg dialog(m_app.GetMainWnd());
+        return dialog.Run(width, height);
+    }
+    bool Run(int race[8]) override {
+        CPlayerTypesDlg dialog(m_app.GetMainWnd());
+        return dialog.Run(race);
+    }
+
+private:
+    CKromeditApp& m_app;
+};
+
+// Map files: a CKromeditDoc in a CChildFrame inside the main window.
+class CKromeditApp::CMapTemplate : public CDocTemplate {
+public:
+    explicit CMapTemplate(CKromeditApp& app)
+        : CDocTemplate(QString::fromLatin1(res::kDocTemplateString)), m_app(app) {}
+
+    std::unique_ptr<CDocumentBase> CreateNewDocument() override {
+        auto doc = std::make_unique<CKromeditDoc>();
+        doc->SetMessages(&m_app.m_messages);
+        doc->SetNewMapDialog(m_app.m_pQuestions.get());
+        doc->SetPlayerTypesDialog(m_app.m_pQuestions.get());
+        return doc;
+    }
+
+    QWidget* CreateNewFrame(CDocumentBase& doc) override {
+        return m_app.CreateChildFrame(static_cast<CKromeditDoc&>(doc));
+    }
+
+    void ActivateFrame(QWidget* frame) override {
+        auto* child = static_cast<CChildFrame*>(frame);
+        CMainFrame* main = m_app.GetMainWnd();
+        child->showMaximized();
+        main->MdiArea()->setActiveSubWindow(child);
+        main->OnActiveChildChanged();
+    }
+
+    void DestroyFrame(QWidget* frame) override {
+        CMainFrame* main = m_app.GetMainWnd();
+        frame->hide();
+        if (main)
+            main->MdiArea()->removeSubWindow(frame);
+        frame->deleteLater();
+        if (main)
+            main->OnActiveChildChanged();
+    }
+
+    void SetFrameTitle(QWidget* frame, const QString& title) override {
+        frame->setWindowTitle(title);
+        if (CMainFrame* main = m_app.GetMainWnd())
+            main->OnActiveChildChanged();
+    }
+
+private:
+    CKromeditApp& m_app;
+};
+
+namespace {
+
+// A program started from its build folder by a path from elsewhere finds the data set it was
+// built with, unless the working directory names game data of its own.
+void UseDataBesideProgram() {
+    if (QFileInfo::exists(QStringLiteral("data/maindat.krm")) ||
+        QFileInfo::exists(QStringLiteral("path.krm")))
+        return;
+    const QString dir = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(dir + QStringLiteral("/data/maindat.krm")))
+        SetDataStartDirectory(QFile::encodeName(dir).constData());
+}
+
+} // namespace
+
+CKromeditApp::CKromeditApp(QString commandLine) : m_strCommandLine(std::move(commandLine)) {}
+
+CKromeditApp::~CKromeditApp() {
+    if (m_pDocManager)
+        m_pDocManager->CloseAllDocuments();
+    // The map windows go now, and their documents with them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_pMainWnd.reset();
+    SetDocumentMessages(nullptr);
+}
+
+bool CKromeditApp::InitInstance() {
+    // 1. Qt's own style gives the dialogs their look.
+    // 2. The recent files and the one setting.
+    QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(res::kAppName));
+    SetMessageBoxCaption(QString::fromLatin1(res::kAppName));
+    m_recentFiles.ReadList();
+    m_nPreviewPages = QSettings().value(QStringLiteral("Settings/PreviewPages"), 0).toInt();
+    // 3. The template of map files.
+    m_pQuestions = std::make_unique<CDocumentQuestions>(*this);
+    m_pTemplate = std::make_unique<CMapTemplate>(*this);
+    m_pDocManager = std::make_unique<CDocManager>(*m_pTemplate, m_recentFiles);
+    SetDocumentMessages(&m_messages);
+    // 4, 5. The main window.
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+    if (m_pMainWnd->OnCreate() != 0) {
+        m_pMainWnd.reset();
+        return false;
+    }
+    // 6. Map files are known to the desktop through the installed .desktop and MIME files.
+    // 7 to 12, 13. The game data, with the desktop's answers to disk and fatal errors.
+    InstallDesktopErrorReporters();
+    UseDataBesideProgram();
+    StartupGameData();
+    LoadUnitSprites();
+    // 14. A map named on the command line; a failure has shown its message.
+    if (!m_strCommandLine.isEmpty())
+        m_pDocManager->OpenDocumentFile(m_strCommandLine);
+    // 15, 16. Drops are accepted by the main window; it shows maximised.
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->OnActiveChildChanged();
+    // 17.
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // 18.
+    OnAppAbout();
+    return true;
+}
+
+void CKromeditApp::OnAppAbout() {
+    CAboutDlg about(m_pMainWnd.get());
+    about.DoModal();
+}
+
+CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
+    auto* frame = new CChildFrame(*this, doc);
+    frame->setWindowIcon(ProgramIcon());
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!frame->OnCreateClient()) {
+        delete frame;
+        return nullptr;
+    }
+    m_pMainWnd->MdiArea()->addSubWindow(frame);
+    return frame;
+}
+
+bool CKromeditApp::HasCommand(unsigned id) const {
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_HELP_USING:
+        return true;
+    default:
+        return id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
+    }
+}
+
+bool CKromeditApp::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    if (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST)
+        return false;
+    const int index = int(id - ID_FILE_MRU_FIRST);
+    QAction* action = m_pMainWnd ? m_pMainWnd->Commands().FindAction(id) : nullptr;
+    if (m_recentFiles.GetSize() == 0) {
+        // An empty list shows one grey placeholder item.
+        ui.Enable(false);
+        ui.SetText(QStringLiteral("Recent File"));
+        if (action)
+            action->setVisible(index == 0);
+        return true;
+    }
+    const bool present = index < m_recentFiles.GetSize();
+    ui.Enable(present);
+    if (present)
+        ui.SetText(m_recentFiles.MenuText(index));
+    if (action)
+        action->setVisible(present);
+    return true;
+}
+
+bool CKromeditApp::OnCommand(unsigned id) {
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+        const int index = int(id - ID_FILE_MRU_FIRST);
+        if (index < m_recentFiles.GetSize())
+            m_pDocManager->OpenDocumentFile(m_recentFiles[index]);
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+        m_pDocManager->OnFileNew();
+        return true;
+    case ID_FILE_OPEN:
+        m_pDocManager->OnFileOpen();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        return true;
+    case ID_APP_EXIT:
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+        return true;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    case ID_HELP_USING:
+        OnHelpUsing();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CKromeditApp::CloseAllForExit() {
+    if (!m_pDocManager->SaveAllModified())
+        return false;
+    m_pDocManager->CloseAllDocuments();
+    m_recentFiles.WriteList();
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The application object: start-up in its order, the document template of map files, and the
+// application's own commands (New, Open, the recent files, Exit, About).
+#include <QString>
+#include <memory>
+
+#include "platform/CommandRouting.h"
+#include "platform/DocManager.h"
+#include "platform/MessageBox.h"
+#include "platform/RecentFileList.h"
+
+class CChildFrame;
+class CKromeditDoc;
+class CMainFrame;
+
+class CKromeditApp : public CCmdTarget {
+public:
+    // commandLine: the whole text after the program's name, one path.
+    explicit CKromeditApp(QString commandLine = QString());
+    ~CKromeditApp() override;
+
+    // The start-up steps; false ends the program.
+    bool InitInstance();
+    void OnAppAbout();
+    void OnHelpUsing() {}
+
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CDocManager& DocManager() { return *m_pDocManager; }
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+    int PreviewPages() const { return m_nPreviewPages; }
+
+    // The documents' window side, as the template asks for it.
+    CChildFrame* CreateChildFrame(CKromeditDoc& doc);
+
+    // CCmdTarget
+    bool OnCommand(unsigned id) override;
+    bool HasCommand(unsigned id) const override;
+    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
+
+    // File > Exit and the main window's close box: the save prompts, then every map closes.
+    bool CloseAllForExit();
+
+private:
+    class CMapTemplate;
+    class CDocumentQuestions;
+
+    QString m_strCommandLine;
+    CRecentFileList m_recentFiles{4};
+    int m_nPreviewPages = 0;
+    CMessageBoxMessages m_messages;
+    std::unique_ptr<CDocumentQuestions> m_pQuestions;
+    std::unique_ptr<CMapTemplate> m_pTemplate;
+    std::unique_ptr<CDocManager> m_pDocManager;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+};

@@ -1,0 +1,277 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/ChildFrame.h"
+#include "app/DocumentCommands.h"
+#include "app/KromeditApp.h"
+#include "dialogs/ProgramIconImage.h"
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+#include "res/Resources.h"
+#include "res/ToolbarImages.h"
+#include "view/CommandRules.h"
+
+CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
+    setWindowTitle(QString::fromLatin1(res::kMainCaption));
+    setWindowIcon(ProgramIcon());
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QLabel* CMainFrame::StatusPane(int pane) const {
+    return pane >= 0 && pane < 2 ? m_pPanes[pane] : nullptr;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+    if (!m_pMdiArea)
+        return nullptr;
+    // currentSubWindow stays set while a dialog or another program has the focus.
+    return qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
+}
+
+const std::vector<QMenu*>& CMainFrame::CurrentMenus() const {
+    return m_bMapMenu ? m_menu129 : m_menu128;
+}
+
+CCommandRoute CMainFrame::Route() {
+    CCommandRoute route;
+    CChildFrame* child = ActiveChild();
+    int n = 0;
+    if (child) {
+        route.targets[n++] = ViewCommandsOf(*child);
+        route.targets[n++] = DocumentCommandsOf(*child);
+        route.targets[n++] = child;
+    }
+    route.targets[n++] = this;
+    route.targets[n++] = &m_app;
+    return route;
+}
+
+int CMainFrame::OnCreate() {
+    m_pMdiArea = new QMdiArea(this);
+    setCentralWidget(m_pMdiArea);
+    m_pCommands = new CCommandActions(this, [this] { return Route(); });
+
+    // Every command's action, with its prompt, tooltip and shortcuts.
+    for (const res::CommandText& t : res::CommandTexts()) {
+        QAction* action = m_pCommands->Action(t.id);
+        action->setStatusTip(QString::fromLatin1(t.prompt));
+        if (t.tooltip)
+            action->setToolTip(QString::fromLatin1(t.tooltip));
+    }
+    std::map<unsigned, QList<QKeySequence>> keys;
+    for (const res::Shortcut& s : res::Shortcuts())
+        keys[s.id].append(QKeySequence(QString::fromLatin1(s.keys), QKeySequence::PortableText));
+    for (const auto& [id, sequences] : keys)
+        m_pCommands->Action(id)->setShortcuts(sequences);
+
+    // The toolbar: its buttons share the menu commands' actions and update rules.
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_wndToolBar->setIconSize(QSize(res::kToolbarImageWidth, res::kToolbarImageHeight));
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->setMovable(true);
+    const QImage strip = PaintToolbarStrip();
+    int image = 0;
+    for (unsigned id : res::ToolbarButtons()) {
+        if (id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_pCommands->Action(id);
+        action->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, image++))));
+        // Menus show check marks, not the buttons' pictures.
+        action->setIconVisibleInMenu(false);
+        m_wndToolBar->addAction(action);
+        m_pCommands->UpdateWhenIdle(id);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
+
+    // The status bar: pane 0 stretches and shows the prompts, pane 1 is the view's.
+    m_wndStatusBar = new QStatusBar(this);
+    m_pPanes[0] = new QLabel(QString::fromLatin1(res::kIdleStatusText), m_wndStatusBar);
+    m_pPanes[1] = new QLabel(m_wndStatusBar);
+    m_pPanes[1]->setFixedWidth(50);
+    m_pPanes[1]->setFrameShape(QFrame::Panel);
+    m_pPanes[1]->setFrameShadow(QFrame::Sunken);
+    m_wndStatusBar->addWidget(m_pPanes[0], 1);
+    m_wndStatusBar->addPermanentWidget(m_pPanes[1]);
+    setStatusBar(m_wndStatusBar);
+
+    m_menu128 = BuildMenu(res::Menu128());
+    m_menu129 = BuildMenu(res::Menu129());
+    for (QMenu* menu : m_menu128)
+        menuBar()->addMenu(menu);
+
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow*) { OnActiveChildChanged(); });
+    setAcceptDrops(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return 0;
+}
+
+std::vector<QMenu*> CMainFrame::BuildMenu(std::span<const res::MenuRow> rows) {
+    std::vector<QMenu*> top;
+    std::vector<QMenu*> stack;
+    for (const res::MenuRow& row : rows) {
+        switch (row.kind) {
+        case res::MenuRowKind::Popup: {
+            const QString title = QString::fromLatin1(row.text);
+            QMenu* menu = stack.empty() ? new QMenu(title, this) : stack.back()->addMenu(title);
+            if (stack.empty())
+                top.push_back(menu);
+            m_pCommands->WatchMenu(menu);
+            stack.push_back(menu);
+            break;
+        }
+        case res::MenuRowKind::EndPopup:
+            stack.pop_back();
+            break;
+        case res::MenuRowKind::Separator:
+            stack.back()->addSeparator();
+            break;
+        case res::MenuRowKind::Item: {
+            QAction* action = m_pCommands->Action(row.id);
+            if (action->text().isEmpty())
+                action->setText(QString::fromLatin1(row.text));
+            stack.back()->addAction(action);
+            break;
+        }
+        case res::MenuRowKind::RecentFiles:
+            for (unsigned id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+                stack.back()->addAction(m_pCommands->Action(id));
+            break;
+        }
+    }
+    return top;
+}
+
+void CMainFrame::OnActiveChildChanged() {
+    CChildFrame* child = ActiveChild();
+    const bool mapMenu = child != nullptr;
+    if (mapMenu != m_bMapMenu) {
+        m_bMapMenu = mapMenu;
+        menuBar()->clear();
+        for (QMenu* menu : CurrentMenus())
+            menuBar()->addMenu(menu);
+    }
+    // A maximised map window adds its title to the caption by itself.
+}
+
+void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
+    if (QLabel* label = StatusPane(pane)) {
+        label->setText(QString::fromStdString(text));
+        label->repaint();
+    }
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Prompts go to pane 0; when none is shown the idle text comes back.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (m_pPanes[0])
+            m_pPanes[0]->setText(tip.isEmpty() ? QString::fromLatin1(res::kIdleStatusText) : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_app.CloseAllForExit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            m_app.DocManager().OpenDocumentFile(url.toLocalFile());
+}
+
+bool CMainFrame::HasCommand(unsigned id) const {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_WINDOW_NEW:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE:
+    case ID_WINDOW_ARRANGE:
+    case ID_HELP:
+    case ID_HELP_INDEX:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnCommand(unsigned id) {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
+        return true;
+    case ID_WINDOW_CASCADE:
+        m_pMdiArea->cascadeSubWindows();
+        return true;
+    case ID_WINDOW_TILE:
+        m_pMdiArea->tileSubWindows();
+        return true;
+    case ID_WINDOW_ARRANGE:
+        // Minimised map windows line up along the bottom of the area.
+        for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+            if (w->isMinimized())
+                w->showMinimized();
+        return true;
+    case ID_WINDOW_NEW:
+    case ID_HELP:
+    case ID_HELP_INDEX:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
+        // There is no second window of a map and no help content.
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    if (IsAlwaysDisabled(id)) {
+        ui.Enable(false);
+        return true;
+    }
+    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {
+        QWidget* bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_wndToolBar) : m_wndStatusBar;
+        ui.SetCheck(!bar->isHidden());
+        return true;
+    }
+    return false;
+}

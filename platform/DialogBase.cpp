@@ -1,0 +1,76 @@
+#include "platform/DialogBase.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+
+namespace {
+
+// The average width of the letters, as dialog units have always been measured.
+int AverageCharWidth(const QFontMetrics& metrics) {
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+}
+
+} // namespace
+
+CDialogBase::CDialogBase(QWidget* parent) : QDialog(parent) {
+    // A modal frame with a caption and a close box, nothing else.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+}
+
+int CDialogBase::DoModal() {
+    DoDataExchange(false);
+    return exec() == QDialog::Accepted ? kIdOk : kIdCancel;
+}
+
+void CDialogBase::accept() {
+    DoDataExchange(true);
+    QDialog::accept();
+}
+
+void CDialogBase::DoDataExchange(bool) {}
+
+void CDialogBase::ExchangeRadio(bool save, CRadioGroup& group, int& value) {
+    if (save)
+        value = group.CheckedIndex();
+    else
+        group.Check(value);
+}
+
+CRadioGroup::CRadioGroup(QObject* parent) : QObject(parent) {}
+
+void CRadioGroup::Add(QAbstractButton* button) {
+    button->setAutoExclusive(false);
+    button->setCheckable(true);
+    const int index = int(m_buttons.size());
+    m_buttons.push_back(button);
+    // A click on the checked button leaves it checked, as with any radio button.
+    connect(button, &QAbstractButton::clicked, this, [this, index] { Check(index); });
+}
+
+QAbstractButton* CRadioGroup::Button(int index) const {
+    return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
+}
+
+int CRadioGroup::CheckedIndex() const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void CRadioGroup::Check(int index) {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setChecked(int(i) == index);
+}
+
+int CDialogBase::DialogUnitsX(int units) const {
+    return (units * AverageCharWidth(fontMetrics()) + 2) / 4;
+}
+
+int CDialogBase::DialogUnitsY(int units) const {
+    return (units * fontMetrics().height() + 4) / 8;
+}

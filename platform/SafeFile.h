@@ -1,0 +1,51 @@
+#pragma once
+// Replacing a file whole or not at all. The new content goes into an unnamed file in the
+// target's folder (a named temporary file where the system has none), which gets a name only
+// just before it is renamed over the target, so a killed save leaves nothing behind.
+#include <cstdio>
+#include <string>
+
+// What an existing path is to a save.
+enum class SaveTarget {
+    Missing,    // nothing there yet
+    Writable,   // a regular file (or a link to one) that may be replaced
+    ReadOnly,   // a regular file without write permission
+    NotRegular, // a directory, FIFO, device or socket: never replaced
+};
+
+// Follows symbolic links. reason (if given) gets why a target is refused.
+SaveTarget CheckSaveTarget(const std::string& path, std::string* reason = nullptr);
+
+class CSafeFileWriter {
+public:
+    CSafeFileWriter() = default;
+    CSafeFileWriter(const CSafeFileWriter&) = delete;
+    CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
+    // Abandons what was written unless Commit succeeded.
+    ~CSafeFileWriter();
+
+    // Refuses a target that CheckSaveTarget says is read-only or not regular; writing through
+    // a link replaces the file it points to. False with Error() and Reason() set.
+    bool Open(const std::string& path);
+    // Fully buffered; valid between a successful Open and Commit.
+    FILE* Stream() const { return m_pStream; }
+    // Flushes, puts the data on the disk, closes and renames over the target. writeError is
+    // the first error the caller saw while writing (0 for none); it fails the commit.
+    bool Commit(int writeError = 0);
+    void Abandon();
+
+    // errno of the failure (ENOSPC for a full disk), and a text for it.
+    int Error() const { return m_nError; }
+    const std::string& Reason() const { return m_strReason; }
+
+private:
+    bool Fail(int error, const std::string& reason = std::string());
+    bool LinkUnnamedFile();
+
+    std::string m_strTarget;
+    std::string m_strFolder;
+    std::string m_strTemp; // the named file, once there is one
+    FILE* m_pStream = nullptr;
+    int m_nError = 0;
+    std::string m_strReason;
+};

@@ -1,0 +1,292 @@
+// The three dialogs driven as a user drives them: clicks, keys, Escape and the close box, on a
+// real document where the dialog answers its question.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "dialogs/AboutDlg.h"
+#include "dialogs/NewMapDlg.h"
+#include "dialogs/PlayerTypesDlg.h"
+#include "document/KromeditDoc.h"
+#include "support/GameData.h"
+
+namespace {
+
+// Runs `user` on the modal dialog once it is up and active, as a person would act on it.
+void WhenModal(std::function<void(QDialog&)> user) {
+    QTimer::singleShot(0, [user] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        user(*dialog);
+    });
+}
+
+QPushButton* Button(QDialog& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void Click(QWidget* widget) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {},
+                      QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+// One user action on an open dialog.
+using Action = std::function<void(QDialog&)>;
+
+Action ClickButton(const QString& text) {
+    return [text](QDialog& d) { Click(Button(d, text)); };
+}
+
+Action ClickRadio(const QString& text) {
+    return [text](QDialog& d) {
+        for (QRadioButton* radio : d.findChildren<QRadioButton*>())
+            if (radio->text() == text)
+                return Click(radio);
+        QFAIL(qPrintable("no radio button " + text));
+    };
+}
+
+Action Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    return [key, modifiers](QDialog& d) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d,
+                        Qt::Key(key), modifiers);
+    };
+}
+
+Action CloseBox() {
+    return [](QDialog& d) { d.close(); };
+}
+
+void Perform(const std::vector<Action>& actions) {
+    WhenModal([actions](QDialog& d) {
+        for (const Action& action : actions)
+            action(d);
+        // A mnemonic clicks its button a moment later, as a click that shows itself.
+        (void)QTest::qWaitFor([&d] { return !d.isVisible(); }, 500);
+        // Whatever the actions did not close stays open: close it so the test does not hang,
+        // and let the check see that it was not meant to close.
+        if (d.isVisible()) {
+            d.setProperty("leftOpen", true);
+            d.reject();
+        }
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Action>)
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LoadDemoGameData(); }
+
+    void NewMapMakesTheChosenSize_data();
+    void NewMapMakesTheChosenSize();
+    void NewMapOpensWithLargeEveryTime();
+    void NewMapTabOrderAndDefault();
+    void PlayerTypesSetsTheChosenSides_data();
+    void PlayerTypesSetsTheChosenSides();
+    void AboutShowsItsTextsAndClosesEveryWay_data();
+    void AboutShowsItsTextsAndClosesEveryWay();
+};
+
+void DialogsTest::NewMapMakesTheChosenSize_data() {
+    QTest::addColumn<std::vector<Action>>("actions");
+    QTest::addColumn<int>("size"); // 0: no map
+    QTest::newRow("OK at once") << std::vector<Action>{ClickButton("&OK")} << 128;
+    QTest::newRow("Return at once") << std::vector<Action>{Key(Qt::Key_Return)} << 128;
+    QTest::newRow("Extra Small") << std::vector<Action>{ClickRadio("&Extra Small (32x32)"),
+                                                        ClickButton("&OK")}
+                                 << 32;
+    QTest::newRow("Medium by its mnemonic, OK by its own")
+        << std::vector<Action>{Key(Qt::Key_M, Qt::AltModifier), Key(Qt::Key_O, Qt::AltModifier)}
+        << 96;
+    QTest::newRow("Small, then Return")
+        << std::vector<Action>{ClickRadio("&Small (64x64)"), Key(Qt::Key_Return)} << 64;
+    QTest::newRow("Cancel") << std::vector<Action>{ClickRadio("&Small (64x64)"),
+                                                   ClickButton("&Cancel")}
+                            << 0;
+    QTest::newRow("Cancel by its mnemonic")
+        << std::vector<Action>{Key(Qt::Key_C, Qt::AltModifier)} << 0;
+    QTest::newRow("Escape") << std::vector<Action>{ClickRadio("&Extra Small (32x32)"),
+                                                   Key(Qt::Key_Escape)}
+                            << 0;
+    QTest::newRow("close box") << std::vector<Action>{CloseBox()} << 0;
+}
+
+void DialogsTest::NewMapMakesTheChosenSize() {
+    QFETCH(std::vector<Action>, actions);
+    QFETCH(int, size);
+    CKromeditDoc doc;
+    CNewMapDlg dialog;
+    doc.SetNewMapDialog(&dialog);
+    Perform(actions);
+    const bool made = doc.OnNewDocument();
+    QVERIFY(!dialog.property("leftOpen").toBool());
+    QCOMPARE(made, size != 0);
+    QCOMPARE(doc.HasMap(), size != 0);
+    if (size) {
+        QCOMPARE(doc.m_nWidth, size);
+        QCOMPARE(doc.m_nHeight, size);
+        QVERIFY(!doc.IsModified());
+    }
+}
+
+void DialogsTest::NewMapOpensWithLargeEveryTime() {
+    CNewMapDlg dialog;
+    QCOMPARE(dialog.windowTitle(), QString("New Map"));
+    int width = 128, height = 128;
+    Perform({ClickRadio("&Extra Small (32x32)"), ClickButton("&OK")});
+    QVERIFY(dialog.Run(width, height));
+    QCOMPARE(width, 32);
+    QCOMPARE(dialog.m_nSizeIndex, 3);
+
+    bool largeChecked = false;
+    WhenModal([&](QDialog& d) {
+        largeChecked = dialog.SizeButton(0)->isChecked() && !dialog.SizeButton(3)->isChecked();
+        d.accept();
+    });
+    QVERIFY(dialog.Run(width, height));
+    QVERIFY(largeChecked);
+    QCOMPARE(width, 128);
+    QCOMPARE(height, 128);
+}
+
+void DialogsTest::NewMapTabOrderAndDefault() {
+    CNewMapDlg dialog;
+    QStringList visited;
+    WhenModal([&](QDialog& d) {
+        // Tab from the checked size button through every button and round again.
+        for (int i = 0; i < 7; ++i) {
+            auto* focus = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            visited << (focus ? focus->text() : QString("?"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(Button(d, "&OK")->isDefault());
+        d.reject();
+    });
+    int width = 0, height = 0;
+    QVERIFY(!dialog.Run(width, height));
+    QCOMPARE(visited, (QStringList{"&Large (128x128)", "&Medium (96x96)", "&Small (64x64)",
+                                   "&Extra Small (32x32)", "&OK", "&Cancel", "&Large (128x128)"}));
+}
+
+void DialogsTest::PlayerTypesSetsTheChosenSides_data() {
+    QTest::addColumn<int>("side3"); // byte 2 of the sides before the dialog opens
+    QTest::addColumn<std::vector<Action>>("actions");
+    QTest::addColumn<QByteArray>("sides"); // bytes 0..7 afterwards
+    QTest::addColumn<bool>("modified");
+
+    auto orc = [](int player) {
+        return [player](QDialog& d) {
+            Click(static_cast<CPlayerTypesDlg&>(d).RaceButton(player - 1, 1));
+        };
+    };
+    auto human = [](int player) {
+        return [player](QDialog& d) {
+            Click(static_cast<CPlayerTypesDlg&>(d).RaceButton(player - 1, 0));
+        };
+    };
+    const QByteArray untouched("\0\0\0\0\0\0\0\0", 8);
+    QByteArray player2Orc = untouched;
+    player2Orc[1] = 1;
+    QTest::newRow("Orc for Player 2")
+        << 0 << std::vector<Action>{orc(2), ClickButton("OK")} << player2Orc << true;
+    QTest::newRow("Orc and back, Return")
+        << 0 << std::vector<Action>{orc(2), human(2), Key(Qt::Key_Return)} << untouched << false;
+    QTest::newRow("Cancel after a change")
+        << 0 << std::vector<Action>{orc(2), orc(8), ClickButton("Cancel")} << untouched << false;
+    QTest::newRow("Escape after a change")
+        << 0 << std::vector<Action>{orc(5), Key(Qt::Key_Escape)} << untouched << false;
+    QTest::newRow("close box after a change")
+        << 0 << std::vector<Action>{orc(1), CloseBox()} << untouched << false;
+
+    // A side neither Human nor Orc stays what it is unless its row gets a check.
+    QByteArray odd = untouched;
+    odd[2] = 5;
+    QByteArray oddAndOrc = odd;
+    oddAndOrc[1] = 1;
+    QTest::newRow("odd side kept")
+        << 5 << std::vector<Action>{orc(2), ClickButton("OK")} << oddAndOrc << true;
+    QByteArray oddMadeHuman = untouched;
+    QTest::newRow("odd side made Human")
+        << 5 << std::vector<Action>{human(3), ClickButton("OK")} << oddMadeHuman << true;
+}
+
+void DialogsTest::PlayerTypesSetsTheChosenSides() {
+    QFETCH(int, side3);
+    QFETCH(std::vector<Action>, actions);
+    QFETCH(QByteArray, sides);
+    QFETCH(bool, modified);
+    CKromeditDoc doc;
+    QVERIFY(doc.NewMap(32, 32));
+    doc.m_sides[2] = uint8_t(side3);
+    const QByteArray highBefore(reinterpret_cast<const char*>(doc.m_sides + 8), 8);
+    CPlayerTypesDlg dialog;
+    doc.SetPlayerTypesDialog(&dialog);
+
+    QList<int> checkedOnOpen; // per row: 0 Human, 1 Orc, -1 neither
+    std::vector<Action> all = actions;
+    all.insert(all.begin(), [&](QDialog&) {
+        for (int p = 0; p < CPlayerTypesDlg::kPlayers; ++p)
+            checkedOnOpen << (dialog.RaceButton(p, 0)->isChecked()   ? 0
+                              : dialog.RaceButton(p, 1)->isChecked() ? 1
+                                                                     : -1);
+    });
+    Perform(all);
+    doc.OnPlayerTypes();
+    QVERIFY(!dialog.property("leftOpen").toBool());
+
+    QCOMPARE(dialog.windowTitle(), QString("Player Types"));
+    QCOMPARE(checkedOnOpen, (QList<int>{0, 0, side3 == 0 ? 0 : -1, 0, 0, 0, 0, 0}));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(doc.m_sides), 8), sides);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(doc.m_sides + 8), 8), highBefore);
+    QCOMPARE(doc.IsModified(), modified);
+}
+
+void DialogsTest::AboutShowsItsTextsAndClosesEveryWay_data() {
+    QTest::addColumn<std::vector<Action>>("actions");
+    QTest::newRow("OK") << std::vector<Action>{ClickButton("OK")};
+    QTest::newRow("Return") << std::vector<Action>{Key(Qt::Key_Return)};
+    QTest::newRow("Escape") << std::vector<Action>{Key(Qt::Key_Escape)};
+    QTest::newRow("close box") << std::vector<Action>{CloseBox()};
+}
+
+void DialogsTest::AboutShowsItsTextsAndClosesEveryWay() {
+    QFETCH(std::vector<Action>, actions);
+    QWidget owner;
+    owner.show();
+    CAboutDlg about(&owner);
+    QStringList texts;
+    bool iconShown = false;
+    std::vector<Action> all = actions;
+    all.insert(all.begin(), [&](QDialog& d) {
+        for (QLabel* label : d.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts << label->text();
+            iconShown = iconShown || !label->pixmap().isNull();
+        }
+    });
+    Perform(all);
+    about.DoModal();
+    QVERIFY(!about.property("leftOpen").toBool());
+    QCOMPARE(about.windowTitle(), QString("About Kromhold Editor"));
+    QCOMPARE(texts,
+             (QStringList{"Kromhold Editor Version 0.5 Alpha",
+                          "This is a pre-release alpha version for magazine preview only!"}));
+    QVERIFY(iconShown);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,102 @@
+#include "view/CommandRules.h"
+
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
+
+EditingState DefaultEditingState() {
+    return {ID_SHADE_LIGHT, ID_PATTERN_CLEAN, ID_TOOL_WATER, ID_OWNER_FIRST, 1};
+}
+
+namespace {
+
+bool ShadeOffered(unsigned tool) {
+    return tool == ID_TOOL_WATER || tool == ID_TOOL_DIRT || tool == ID_TOOL_GRASS;
+}
+
+bool PatternOffered(unsigned tool) {
+    return tool == ID_TOOL_DIRT || tool == ID_TOOL_GRASS;
+}
+
+} // namespace
+
+bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const FrameSwitches& sw,
+                     unsigned id, CommandState& out) {
+    out = CommandState{};
+    if (id >= ID_TOOL_GRAB && id <= ID_TOOL_OIL) {
+        if (id > ID_TOOL_ORC_WALL && id < ID_UNIT_FIRST)
+            return false;
+        out.checked = edit.m_nCurTool == id;
+        if (id >= ID_UNIT_FIRST && id <= ID_UNIT_LAST) {
+            const unsigned type = id - ID_UNIT_FIRST;
+            out.text = UnitName(type);
+            out.enabled = UnitSprite(type) != nullptr;
+        } else if (id == ID_TOOL_HUMAN_WALL || id == ID_TOOL_ORC_WALL) {
+            out.enabled = false;
+        }
+        return true;
+    }
+    if (id >= ID_OWNER_FIRST && id <= ID_OWNER_LAST) {
+        uint32_t mask = 0;
+        if (doc.CountSelected(&mask) >= 1)
+            out.checked = (mask >> (id - ID_OWNER_FIRST) & 1) != 0;
+        else
+            out.checked = edit.m_nOwner == id;
+        return true;
+    }
+    switch (id) {
+    case ID_SHADE_LIGHT:
+    case ID_SHADE_DARK:
+        out.enabled = ShadeOffered(edit.m_nCurTool);
+        if (out.enabled)
+            out.checked = edit.m_nShade == id;
+        return true;
+    case ID_PATTERN_CLEAN:
+    case ID_PATTERN_FILLER:
+    case ID_PATTERN_RANDOM:
+        out.enabled = PatternOffered(edit.m_nCurTool);
+        if (out.enabled)
+            out.checked = edit.m_nPattern == id;
+        return true;
+    case ID_EDIT_UNDO:
+        out.enabled = doc.m_bCanUndo != 0;
+        return true;
+    case ID_EDIT_DELETE:
+        out.enabled = doc.CountSelected(nullptr) >= 1;
+        return true;
+    case ID_VIEW_ANIMATE:
+        out.checked = sw.animating;
+        return true;
+    case ID_VIEW_MINIMAP:
+        out.checked = sw.miniMap;
+        return true;
+    case ID_VIEW_OIL:
+        out.checked = edit.m_bOilView != 0 || edit.m_nCurTool == ID_TOOL_OIL;
+        return true;
+    case ID_WINDOW_NEW:
+        out.enabled = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAlwaysDisabled(unsigned id) {
+    switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+    case ID_FILE_PRINT_SETUP:
+    case ID_HELP_INDEX:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMapCommandEnabled(const CKromeditDoc& doc, const EditingState& edit, unsigned id) {
+    CommandState state;
+    return MapCommandState(doc, edit, FrameSwitches{}, id, state) && state.enabled;
+}

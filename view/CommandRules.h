@@ -1,0 +1,45 @@
+#pragma once
+// The update rules of the map window's commands: which are enabled, which checked, which
+// relabelled, from the document and the editing state. The editor's menus and toolbar and the
+// command-line tool read the same table.
+#include <cstdint>
+#include <optional>
+
+class CKromeditDoc;
+
+// The editing state of one map window, as the command identifiers that set it.
+struct EditingState {
+    unsigned m_nShade;
+    unsigned m_nPattern;
+    unsigned m_nCurTool;
+    unsigned m_nOwner;
+    uint32_t m_bOilView;
+};
+
+// What a new map window starts with: Light, Clean, Water, Player 1, View Oil on.
+EditingState DefaultEditingState();
+
+// The map window's switches that are not editing state but drive check marks.
+struct FrameSwitches {
+    bool animating = false;
+    bool miniMap = false;
+};
+
+struct CommandState {
+    bool enabled = true;
+    // Empty: the check mark stays as it was.
+    std::optional<bool> checked;
+    // Non-null: the item's new label (the game's unit name, alive for the whole run).
+    const char* text = nullptr;
+};
+
+// The rule of a command of the map window; false when the table has none for id, in which case
+// the command's handlers decide.
+bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const FrameSwitches& sw,
+                     unsigned id, CommandState& out);
+
+// The commands that no state of the program enables: printing and help.
+bool IsAlwaysDisabled(unsigned id);
+
+// True when the table has a rule for id and that rule enables it now.
+bool IsMapCommandEnabled(const CKromeditDoc& doc, const EditingState& edit, unsigned id);
