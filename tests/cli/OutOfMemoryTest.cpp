@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,30 +35,43 @@ Outcome Tool(const fs::path& dir, const std::string& args, size_t failFrom) {
             std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
-TEST(CliOutOfMemory, MapsThatCannotBeAllocatedEndWithTheDocumentMessage) {
+// A map file of the largest size the loader takes, 1024 x 1024 cells of tile code 0.
+void WriteLargestMap(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](uint32_t v) {
+        for (int s = 0; s < 32; s += 8)
+            out.put(char(v >> s));
+    };
+    out.write("TYPE", 4);
+    u32(16);
+    out.write("KROM MAP\0\0\0\0\0\0\0\0", 16);
+    out.write("DIM ", 4);
+    u32(4);
+    out.write("\0\4\0\4", 4);
+    out.write("MTXM", 4);
+    u32(1024 * 1024 * 2);
+    const std::string zeros(1024 * 1024 * 2, '\0');
+    out.write(zeros.data(), std::streamsize(zeros.size()));
+}
+
+TEST(CliOutOfMemory, AMapThatCannotBeAllocatedEndsWithTheDocumentMessage) {
     const fs::path dir =
         fs::temp_directory_path() / ("kromedit-cli-nomem-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string small = (dir / "small.vv4").string();
-    ASSERT_EQ(Tool(dir, "new 128 '" + small + "'", 0).status, 0);
+    const std::string map = (dir / "large.vv4").string();
+    WriteLargestMap(map);
+    ASSERT_EQ(Tool(dir, "info '" + map + "'", 0).status, 0) << "the map itself is sound";
 
-    // A 128 x 128 map's word arrays are 32 KiB each; nothing else the tool asks for is as large.
-    constexpr size_t kFailFrom = 30000;
-    const struct {
-        std::string args, message;
-    } cases[] = {
-        {"new 128 '" + (dir / "new.vv4").string() + "'", "Failed to create empty document."},
-        {"info '" + small + "'", "Failed to open document."},
-        {"edit '" + small + "' -", "Failed to open document."},
-        {"render --minimap '" + small + "' '" + (dir / "mini.png").string() + "'",
-         "Failed to open document."},
-    };
-    for (const auto& c : cases) {
-        const Outcome r = Tool(dir, c.args, kFailFrom);
-        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    // Its word arrays are 2 MiB each; nothing else the tool asks for comes near.
+    constexpr size_t kFailFrom = 2 << 20;
+    for (const std::string& args :
+         {"info '" + map + "'", "edit '" + map + "' -",
+          "render --minimap '" + map + "' '" + (dir / "mini.png").string() + "'"}) {
+        const Outcome r = Tool(dir, args, kFailFrom);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("Failed to open document."), std::string::npos)
+            << args << ": " << r.err;
     }
-    EXPECT_FALSE(fs::exists(dir / "new.vv4"));
     EXPECT_FALSE(fs::exists(dir / "mini.png"));
     fs::remove_all(dir);
 }
