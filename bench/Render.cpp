@@ -1,6 +1,8 @@
 // Rendering a whole view surface of a busy map, and filling the mini-map of a 128-cell map.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,26 @@ void BM_RenderSurface(benchmark::State& state) {
         benchmark::DoNotOptimize(bits.data());
         benchmark::ClobberMemory();
     }
+    // The passes apart: the tiles alone from a copy of the map without its units, the units as
+    // what they add to that.
+    CKromeditDoc bare;
+    bare.NewMap(doc.m_nWidth, doc.m_nHeight);
+    std::copy_n(doc.m_pTiles.get(), doc.CellCount(), bare.m_pTiles.get());
+    const auto nsPerRender = [&](const CKromeditDoc& d) {
+        constexpr int kRuns = 200;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; ++i) {
+            renderer.Render(d, surface, originX, originY, all, false);
+            benchmark::ClobberMemory();
+        }
+        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count()) /
+               kRuns;
+    };
+    const double tiles = nsPerRender(bare);
+    state.counters["tile_pass_ns"] = tiles;
+    state.counters["unit_pass_ns"] = nsPerRender(doc) - tiles;
     int oil = 0;
     for (int y = originY; y < originY + kSurfaceRows; ++y)
         for (int x = originX; x < originX + kSurfaceCols; ++x)

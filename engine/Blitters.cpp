@@ -1,6 +1,11 @@
 #include "engine/Blitters.h"
 
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -66,6 +71,53 @@ inline void DrawRow(const uint8_t* __restrict src, int skip, int width, uint8_t*
     }
 }
 
+constexpr IdentityTable kIdentity;
+
+// Whether the table is the identity but for entries 208..211, which add one amount to theirs:
+// all that SetPlayerColours ever makes of it.
+bool OwnerShiftOf(const uint8_t* tr, uint8_t& shift) {
+    shift = static_cast<uint8_t>(tr[208] - 208);
+    for (unsigned i = 209; i < 212; ++i)
+        if (static_cast<uint8_t>(tr[i] - i) != shift)
+            return false;
+    return std::memcmp(tr, kIdentity.entries, 208) == 0 &&
+           std::memcmp(tr + 212, kIdentity.entries + 212, 256 - 212) == 0;
+}
+
+inline uint8_t Shifted(uint8_t p, uint8_t shift) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(p - 208) < 4 ? p + shift : p);
+}
+
+void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
+              uint8_t* __restrict dst, int width, uint8_t shift) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i owner = _mm_set1_epi8(static_cast<char>(208));
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFC));
+    const __m128i add = _mm_set1_epi8(static_cast<char>(shift));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= width; i += 16) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i isOwner = _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, owner), high), zero);
+        p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d)));
+    }
+#endif
+    for (; i < width; ++i)
+        if (mask[i])
+            dst[i] = Shifted(src[i], shift);
+}
+
+void TranslateRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
+                  uint8_t* __restrict dst, int width, const uint8_t* __restrict tr) {
+    for (int i = 0; i < width; ++i)
+        if (mask[i])
+            dst[i] = tr[src[i]];
+}
+
 } // namespace
 
 void SetCurrentSurface(const Surface* surface) {
@@ -103,4 +155,22 @@ void BlitFrameMirrored(int x, int y, const SpriteFrame* frame, const ClipBox* cl
         DrawRow<-1>(RowData(frame, clip->top + r), skip, clip->width,
                     s_surface->bits + (static_cast<size_t>(y) + r) * pitch + right,
                     s_translation.entries);
+}
+
+void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* clip, bool mirrored) {
+    const size_t pitch = s_surface->width;
+    // The mirrored copy puts the visible columns at the same place as the plain frame's.
+    const uint8_t* pixels = mirrored ? frame->mirroredPixels : frame->pixels;
+    const uint8_t* mask = mirrored ? frame->mirroredMask : frame->mask;
+    uint8_t shift = 0;
+    const bool owner = OwnerShiftOf(s_translation.entries, shift);
+    for (int r = 0; r < clip->height; ++r) {
+        const size_t at = static_cast<size_t>(clip->top + r) * static_cast<size_t>(frame->width) +
+                          static_cast<size_t>(clip->left);
+        uint8_t* dst = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
+        if (owner)
+            BlendRow(pixels + at, mask + at, dst, clip->width, shift);
+        else
+            TranslateRow(pixels + at, mask + at, dst, clip->width, s_translation.entries);
+    }
 }
