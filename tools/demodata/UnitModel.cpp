@@ -384,9 +384,11 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     constexpr int kTile = 8;
     int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
     std::vector<PartList> bins(static_cast<size_t>(tilesX * tilesY));
-    PartList all;
+    // Shadows are cast by everything that stands above the ground.
+    PartList casters;
     for (const Model::Part& part : model.Parts()) {
-        all.push_back(&part);
+        if (!part.material.ground)
+            casters.push_back(&part);
         Vec3 c = toWorld(part.centre) - anchor;
         double px = c.x * camera.scale + width / 2.0, py = -Dot(c, up) * scaleY + height / 2.0;
         double r = part.bound * std::max(camera.scale, scaleY) + 1;
@@ -450,6 +452,9 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 level = std::max(0, level - 1);
             if (edge)
                 level = 0;
+            Hit shade;
+            if (m.ground && Cast(casters, h.point + toModel(light) * 0.5, toModel(light), shade))
+                level = 0;
             int16_t colour = static_cast<int16_t>(m.base + level);
             if (m.shiny && !edge && std::pow(std::max(0.0, Dot(n, half)), 24) > 0.5)
                 colour = kHighlight;
@@ -484,7 +489,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             Vec3 g = p + dir * (-p.z / dir.z);
             Hit shadowHit;
             Vec3 from = toModel(g + light * 0.5);
-            if (Cast(all, from, toModel(light), shadowHit))
+            if (Cast(casters, from, toModel(light), shadowHit))
                 result.Set(ix, iy, kShadow);
         }
     return result;

@@ -104,7 +104,7 @@ Camera CameraFor(const UnitArt& art, double heading) {
     return cam;
 }
 
-// Crops every frame to one box centred on the canvas centre that holds them all.
+// One facing of a unit, as its art frames it.
 SpriteImage Render(unsigned type, int pose, double heading, int canvas) {
     const UnitArt art = BuildUnitArt(type, pose);
     return RenderModel(art.model, CameraFor(art, heading), canvas, canvas);
@@ -132,6 +132,7 @@ Bounds OpaqueBounds(const SpriteImage& f) {
 Camera FitToFootprint(unsigned type, Model& building, Model* site) {
     constexpr double kMaxStretch = 1.3;
     constexpr int kCanvas = 256;
+    constexpr double kPi = 3.14159265358979323846;
     const UnitArt art = BuildUnitArt(type, 0);
     Camera cam = CameraFor(art, 0);
     cam.groundShadow = false;
@@ -153,14 +154,14 @@ Camera FitToFootprint(unsigned type, Model& building, Model* site) {
     const double yardH = std::max(h, w / aspect / kMaxStretch);
     // The yard reaches from behind the building's top to a forecourt below its front; a ground
     // point at image height y lies y / sin(elevation) along the view.
-    const double sine = std::sin(art.elevation * 3.14159265358979323846 / 180);
+    const double sine = std::sin(art.elevation * kPi / 180);
     const double x = x0 + (w - yardW) / 2;
     AddYard(building, type, x, x + yardW, -(y0 + yardH) / sine, -y0 / sine);
     if (site)
         AddYard(*site, type, x, x + yardW, -(y0 + yardH) / sine, -y0 / sine);
 
     silhouette(x0, y0, w, h);
-    const double cosine = std::cos(art.elevation * 3.14159265358979323846 / 180);
+    const double cosine = std::cos(art.elevation * kPi / 180);
     cam.anchorX += x0 + w / 2;
     cam.anchorZ -= (y0 + h / 2) / cosine;
     cam.scale = (fp.width * 32 - 2) / w;
@@ -179,6 +180,7 @@ void HalfExtent(const SpriteImage& f, int& halfW, int& halfH) {
             }
 }
 
+// Crops every frame to one box centred on the canvas centre that holds them all.
 std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& boxW, int& boxH) {
     int cw = frames[0].width, ch = frames[0].height;
     int halfW = 1, halfH = 1;

@@ -12,7 +12,7 @@ namespace {
 
 // Allocations of at least this many bytes are the per-cell arrays of the large maps below;
 // nothing else the tests do asks for as much.
-constexpr size_t kLarge = 512 * 1024;
+constexpr size_t kLarge = 1 << 20;
 // The large allocation that fails next, counted from 0; -1 lets every allocation through.
 int g_failAt = -1;
 int g_large = 0;
