@@ -53,6 +53,8 @@ public:
     std::unique_ptr<uint16_t[]> m_pUndoTiles;
     std::unique_ptr<uint8_t[]> m_pCellMarks;
     int32_t m_bCanUndo;
+    // The chunks the last load found (bits as in MapFile.h); 0 for a map not read from a file.
+    uint16_t m_nChunksRead = 0;
 
     // Loads the tables and builds the palette; needs the game data to be started up.
     CKromeditDoc();

@@ -43,7 +43,7 @@ protected:
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     json Edit(const std::string& script) {
-        EXPECT_EQ(Run("edit '" + m_map + "' - --json", script), 0);
+        EXPECT_EQ(Run("edit --dry-run '" + m_map + "' --json", script), 0);
         return json::parse(m_out);
     }
 

@@ -1146,7 +1146,8 @@ UnitArt Building(unsigned type, int pose) {
 } // namespace
 
 void AddYard(Model& m, unsigned type, double x0, double x1, double y0, double y1) {
-    // Three shades of each ramp, so that the level ground takes a middle one.
+    // Level ground in the sun takes the top shade of its ramp: paving on the two darker shades
+    // of bone comes out a warm mid-tone.
     const Material paving{192, 2, false, Pattern::Paving, true};
     // Trodden earth and gravel in the terrain's own dirt and rock colours.
     const Material trodden{terrain::kLightDirt.first + 2, 4, false, Pattern::Grain, true};
