@@ -12,9 +12,6 @@ namespace {
 // Until the first update gives the map's size.
 constexpr int kInitialSize = 128;
 constexpr int kBelowMapWindowTop = 20;
-// The colour-cycling ranges, which change while the map is shown.
-constexpr int kCycledFirst = 38;
-constexpr int kCycledLast = 55;
 
 QRgb ToRgb(const ColorQuad& quad) {
     return qRgb(quad.red, quad.green, quad.blue);
@@ -61,8 +58,9 @@ void CKromeditMiniView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    for (int i = kCycledFirst; i <= kCycledLast; ++i)
-        m_colorTable[i] = ToRgb(doc->m_colorTable[i]);
+    // Colour cycling turns these while the map is shown.
+    for (unsigned i = kCycledColorFirst; i < kCycledColorFirst + kCycledColorCount; ++i)
+        m_colorTable[int(i)] = ToRgb(doc->m_colorTable[i]);
     QImage image(m_picture.Bits(), m_picture.Width(), m_picture.Height(),
                  qsizetype(m_picture.Stride()), QImage::Format_Indexed8);
     image.setColorTable(m_colorTable);

@@ -12,6 +12,8 @@
 //  - View > Mini Map (OnMiniMap): flip m_bMiniMap, then m_pMiniFrame->setVisible(m_bMiniMap).
 //    Shown again, it is where it was. Its close box calls the parent frame's OnMiniMap, so the
 //    flag and the window stay in step; the window is only hidden, never destroyed by it.
+//  - After a colour-cycling step, m_pMiniFrame->View()->update() shows the turned colours;
+//    nothing is rebuilt.
 //  - It is destroyed with the map window (when subWindow or the parent frame is destroyed) or
 //    when the shell deletes it; the main window's destruction destroys it too, so keep
 //    m_pMiniFrame as a QPointer. Its view leaves the document when it goes, and a document

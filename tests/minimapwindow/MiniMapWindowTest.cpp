@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(Shown(*editor.Mini()), painted);
     }
 
+    void ShowsTheCycledColoursWhenPresentedAgain() {
+        Editor editor(32);
+        CKromeditDoc& doc = editor.doc;
+        // The demo terrain shows no cycling colour in the mini-map: give cell (0, 0)'s tile one.
+        const uint16_t code = doc.m_pTiles[0];
+        const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
+        const unsigned reference =
+            (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) & 0xFFFC;
+        doc.m_pMinitiles[reference * 16] = uint8_t(kCycledColorFirst + 2);
+        doc.UpdateAllViews(nullptr);
+        const QImage before = Shown(*editor.Mini());
+
+        CycleColors(doc.m_palette, doc.m_colorTable);
+        editor.Mini()->View()->update();
+        const QImage after = Shown(*editor.Mini());
+        QVERIFY(after.pixel(0, 0) != before.pixel(0, 0));
+        VerifyShowsEveryCell(doc, *editor.Mini());
+    }
+
     void AClickBeepsAndChangesNothing() {
         Editor editor(64);
         editor.mapWindow->OnMiniMap();
