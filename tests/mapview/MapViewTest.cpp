@@ -481,18 +481,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
         auto* first = static_cast<CKromeditView*>(splitter->GetPane(0, 0));
         bool enabled = false;
-        QVERIFY(first->OnUpdateCmdUI(57653, enabled) && enabled);
-        QVERIFY(first->OnUpdateCmdUI(57680, enabled) && !enabled);
+        QVERIFY(first->OnUpdateCmdUI(ID_WINDOW_SPLIT, enabled) && enabled);
+        QVERIFY(first->OnUpdateCmdUI(ID_NEXT_PANE, enabled) && !enabled);
 
         // Escape leaves the panes as they were.
-        QVERIFY(first->OnCmdMsg(57653));
+        QVERIFY(first->OnCmdMsg(ID_WINDOW_SPLIT));
         QVERIFY(splitter->IsTracking());
         QTest::keyClick(splitter.get(), Qt::Key_Escape);
         QVERIFY(!splitter->IsTracking());
         QCOMPARE(splitter->GetRowCount() * splitter->GetColumnCount(), 1);
 
         // The pointer places the bars, a click fixes them; a bar near an edge splits nothing.
-        QVERIFY(first->OnCmdMsg(57653));
+        QVERIFY(first->OnCmdMsg(ID_WINDOW_SPLIT));
         Move(splitter.get(), QPoint(300, 4));
         QCOMPARE(splitter->TrackingPosition(), QPoint(300, 4));
         Click(splitter.get(), QPoint(300, 4));
@@ -502,12 +502,12 @@ private slots:
 
         // F6 and Shift+F6 walk the panes.
         first->setFocus();
-        QVERIFY(first->OnUpdateCmdUI(57681, enabled) && enabled);
-        first->OnCmdMsg(57680);
+        QVERIFY(first->OnUpdateCmdUI(ID_PREV_PANE, enabled) && enabled);
+        first->OnCmdMsg(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
-        first->OnCmdMsg(57680);
+        first->OnCmdMsg(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 0));
-        first->OnCmdMsg(57681);
+        first->OnCmdMsg(ID_PREV_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
         QVERIFY(!first->OnCmdMsg(57600));
     }
