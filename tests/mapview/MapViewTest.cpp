@@ -435,6 +435,28 @@ private slots:
         QVERIFY(cycled > 100);
     }
 
+    // Run by its own test with QT_SCALE_FACTOR=2.
+    void highDensityScreenScalesWithoutSmoothing() {
+        CKromeditView& view = ShowView(200, 150);
+        if (view.devicePixelRatio() != 2)
+            QSKIP("needs a screen of two device pixels per pixel");
+        ScrollTo(view, QPoint(230, 230)); // the lake's shore: many colours side by side
+        // The view painted at the screen's density, as its paint handler draws it.
+        const QImage pixels = view.grab(view.ClientRect()).toImage();
+        QCOMPARE(pixels.size(), QSize(400, 300));
+        const COffscreenSurface& surface = view.GetSurface();
+        const ViewPoint s = view.GetViewport().CopySource({230, 230});
+        for (int y = 0; y < 150; y += 7) {
+            for (int x = 0; x < 200; x += 7) {
+                const uint8_t v =
+                    surface.Bits()[size_t(y + s.y) * size_t(surface.Width()) + size_t(x + s.x)];
+                for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    QCOMPARE(pixels.pixel(2 * x + d.x(), 2 * y + d.y()) | 0xFF000000,
+                             TableColour(*m_doc, v));
+            }
+        }
+    }
+
     void splitPanesScrollTogetherByRowAndColumn() {
         std::unique_ptr<CSplitter> splitter(
             CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
