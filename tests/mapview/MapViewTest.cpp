@@ -502,19 +502,22 @@ private slots:
         splitter->show();
         QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
         auto* first = static_cast<CKromeditView*>(splitter->GetPane(0, 0));
-        bool enabled = false;
-        QVERIFY(first->OnUpdateCmdUI(ID_WINDOW_SPLIT, enabled) && enabled);
-        QVERIFY(first->OnUpdateCmdUI(ID_NEXT_PANE, enabled) && !enabled);
+        const auto enabled = [&](unsigned id) {
+            CCmdUI ui(id);
+            return first->OnUpdateCommand(id, ui) && ui.m_bEnabled;
+        };
+        QVERIFY(enabled(ID_WINDOW_SPLIT));
+        QVERIFY(!enabled(ID_NEXT_PANE));
 
         // Escape leaves the panes as they were.
-        QVERIFY(first->OnCmdMsg(ID_WINDOW_SPLIT));
+        QVERIFY(first->OnCommand(ID_WINDOW_SPLIT));
         QVERIFY(splitter->IsTracking());
         QTest::keyClick(splitter.get(), Qt::Key_Escape);
         QVERIFY(!splitter->IsTracking());
         QCOMPARE(splitter->GetRowCount() * splitter->GetColumnCount(), 1);
 
         // The pointer places the bars, a click fixes them; a bar near an edge splits nothing.
-        QVERIFY(first->OnCmdMsg(ID_WINDOW_SPLIT));
+        QVERIFY(first->OnCommand(ID_WINDOW_SPLIT));
         Move(splitter.get(), QPoint(300, 4));
         QCOMPARE(splitter->TrackingPosition(), QPoint(300, 4));
         Click(splitter.get(), QPoint(300, 4));
@@ -524,14 +527,14 @@ private slots:
 
         // F6 and Shift+F6 walk the panes.
         first->setFocus();
-        QVERIFY(first->OnUpdateCmdUI(ID_PREV_PANE, enabled) && enabled);
-        first->OnCmdMsg(ID_NEXT_PANE);
+        QVERIFY(enabled(ID_PREV_PANE));
+        first->OnCommand(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
-        first->OnCmdMsg(ID_NEXT_PANE);
+        first->OnCommand(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 0));
-        first->OnCmdMsg(ID_PREV_PANE);
+        first->OnCommand(ID_PREV_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
-        QVERIFY(!first->OnCmdMsg(57600));
+        QVERIFY(!first->OnCommand(57600));
     }
 };
 
