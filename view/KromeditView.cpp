@@ -73,36 +73,28 @@ void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
             map->update(map->ClientRect());
 }
 
-bool CKromeditView::OnCmdMsg(unsigned id) {
-    CSplitter* splitter = GetSplitter();
-    switch (id) {
-    case ID_WINDOW_SPLIT:
-        if (splitter)
-            splitter->DoKeyboardSplit();
-        return true;
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        if (splitter && splitter->CanActivateNext())
-            splitter->ActivateNext(id == ID_PREV_PANE);
-        return true;
-    default:
-        return false;
-    }
+bool CKromeditView::HasCommand(unsigned id) const {
+    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE;
 }
 
-bool CKromeditView::OnUpdateCmdUI(unsigned id, bool& enabled) const {
+bool CKromeditView::OnCommand(unsigned id) {
     CSplitter* splitter = GetSplitter();
-    switch (id) {
-    case ID_WINDOW_SPLIT:
-        enabled = splitter != nullptr;
-        return true;
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        enabled = splitter && splitter->CanActivateNext();
-        return true;
-    default:
+    if (!HasCommand(id))
         return false;
-    }
+    if (id == ID_WINDOW_SPLIT && splitter)
+        splitter->DoKeyboardSplit();
+    else if (id != ID_WINDOW_SPLIT && splitter && splitter->CanActivateNext())
+        splitter->ActivateNext(id == ID_PREV_PANE);
+    return true;
+}
+
+bool CKromeditView::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    if (!HasCommand(id))
+        return false;
+    CSplitter* splitter = GetSplitter();
+    ui.Enable(id == ID_WINDOW_SPLIT ? splitter != nullptr
+                                    : splitter && splitter->CanActivateNext());
+    return true;
 }
 
 void CKromeditView::MaximizeFrame() {
