@@ -25,11 +25,17 @@ enum class MapProblemKind {
     MissingChunk, // a chunk the editor always writes is not in the file
 };
 
+// Kept small, so that a crafted map with millions of findings stays affordable; the text is
+// made when it is shown.
 struct MapProblem {
     MapProblemKind kind;
     int x = -1, y = -1; // the cell, -1 where none applies
     int unit = -1;      // index in the unit list, -1 where none applies
-    std::string text;
+    // Player: the player 1-8, and 1 no Townhall, 2 no worker, 3 neither. UnitTerrain: 0 outside
+    // the map, 1 odd cell, 2 wrong terrain. UnitType: the type. TileCode: the code, and 1 when
+    // only its variant is missing. TileEdges: 0 right edge, 1 bottom edge. SideByte: the
+    // player 1-8 and the byte. MissingChunk: the chunk's index in kMapChunkTags.
+    int detail = 0, detail2 = 0;
 };
 
 struct MapCheckReport {
@@ -40,6 +46,9 @@ struct MapCheckReport {
 
 // The kind's name in reports: "player", "unit-terrain", ...
 const char* MapProblemName(MapProblemKind kind);
+
+// One line of text for the problem, e.g. "cell 3,4: its right edge does not join cell 4,4".
+std::string MapProblemText(const CKromeditDoc& doc, const MapProblem& problem);
 
 // Needs the unit sprites loaded (graphics are part of the check). The chunks are checked for a
 // document read from a file.

@@ -19,13 +19,9 @@
 
 namespace {
 
-constexpr int kCell = CViewport::kCellPixels;
 constexpr int kCycleFirst = 38;
 constexpr int kCycleCount = 18;
 constexpr int kUnitReach = 3;
-constexpr unsigned kWindowSplit = 57653;
-constexpr unsigned kNextPane = 57680;
-constexpr unsigned kPrevPane = 57681;
 
 QRgb ToRgb(const ColorQuad& q) {
     return qRgb(q.red, q.green, q.blue);
@@ -77,36 +73,28 @@ void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
             map->update(map->ClientRect());
 }
 
-bool CKromeditView::OnCmdMsg(unsigned id) {
-    CSplitter* splitter = GetSplitter();
-    switch (id) {
-    case kWindowSplit:
-        if (splitter)
-            splitter->DoKeyboardSplit();
-        return true;
-    case kNextPane:
-    case kPrevPane:
-        if (splitter && splitter->CanActivateNext())
-            splitter->ActivateNext(id == kPrevPane);
-        return true;
-    default:
-        return false;
-    }
+bool CKromeditView::HasCommand(unsigned id) const {
+    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE;
 }
 
-bool CKromeditView::OnUpdateCmdUI(unsigned id, bool& enabled) const {
+bool CKromeditView::OnCommand(unsigned id) {
     CSplitter* splitter = GetSplitter();
-    switch (id) {
-    case kWindowSplit:
-        enabled = splitter != nullptr;
-        return true;
-    case kNextPane:
-    case kPrevPane:
-        enabled = splitter && splitter->CanActivateNext();
-        return true;
-    default:
+    if (!HasCommand(id))
         return false;
-    }
+    if (id == ID_WINDOW_SPLIT && splitter)
+        splitter->DoKeyboardSplit();
+    else if (id != ID_WINDOW_SPLIT && splitter && splitter->CanActivateNext())
+        splitter->ActivateNext(id == ID_PREV_PANE);
+    return true;
+}
+
+bool CKromeditView::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    if (!HasCommand(id))
+        return false;
+    CSplitter* splitter = GetSplitter();
+    ui.Enable(id == ID_WINDOW_SPLIT ? splitter != nullptr
+                                    : splitter && splitter->CanActivateNext());
+    return true;
 }
 
 void CKromeditView::MaximizeFrame() {
@@ -178,9 +166,9 @@ void CKromeditView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
         update(ClientRect());
         return;
     }
-    InvalidateMapRect(DrawnArea(
-        m_viewport.m_rcDirty.Intersect(Rect(hintRect->left * kCell, hintRect->top * kCell,
-                                            hintRect->right * kCell, hintRect->bottom * kCell))));
+    InvalidateMapRect(DrawnArea(m_viewport.m_rcDirty.Intersect(
+        Rect(hintRect->left * kCellPixels, hintRect->top * kCellPixels,
+             hintRect->right * kCellPixels, hintRect->bottom * kCellPixels))));
 }
 
 QRect CKromeditView::ToClient(const Rect& r) const {
@@ -195,14 +183,15 @@ void CKromeditView::InvalidateMapRect(const Rect& mapPixels) {
 }
 
 Rect CKromeditView::DrawnArea(const Rect& dirty) const {
-    const Rect map(0, 0, m_doc.m_nWidth * kCell, m_doc.m_nHeight * kCell);
+    const Rect map(0, 0, m_doc.m_nWidth * kCellPixels, m_doc.m_nHeight * kCellPixels);
     const Rect held = m_viewport.SurfaceArea();
     const Rect area = dirty.Intersect(map).Intersect(held);
     if (area.IsEmpty())
         return Rect();
-    const Rect cells(area.left / kCell, area.top / kCell, (area.right + 31) / kCell,
-                     (area.bottom + 31) / kCell);
-    Rect drawn(cells.left * kCell, cells.top * kCell, cells.right * kCell, cells.bottom * kCell);
+    const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
+                     (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
+    Rect drawn(cells.left * kCellPixels, cells.top * kCellPixels, cells.right * kCellPixels,
+               cells.bottom * kCellPixels);
     // Units whose top-left cell lies near the cells are drawn again over their neighbours.
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
@@ -212,8 +201,8 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
         if (!reach.Contains(unit.m_x, unit.m_y) || unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_renderer.CentreOf(unit.m_nType);
-        const int cx = unit.m_x * kCell + centre.x;
-        const int cy = unit.m_y * kCell + centre.y;
+        const int cx = unit.m_x * kCellPixels + centre.x;
+        const int cy = unit.m_y * kCellPixels + centre.y;
         if (const void* sprite = UnitSprite(unit.m_nType))
             drawn = drawn.Union(SpriteBox(sprite, cx, cy - unit.m_nLayer * 16));
         if (unit.m_nLayer != 0 && MarkerSprite())
@@ -247,11 +236,16 @@ void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
             painter.fillRect(r, QColor::fromRgb(kBeyondMapColour));
         return;
     }
-    // The entries that colour cycling turns; the copy follows them where they are shown.
+    // The entries that colour cycling turns.
     QRgb cycled[kCycleCount];
     for (int i = 0; i < kCycleCount; ++i)
         cycled[i] = ToRgb(m_doc.m_colorTable[kCycleFirst + i]);
-    m_offscreen.SetColors(kCycleFirst, kCycleCount, cycled);
+    if (m_offscreen.SetColors(kCycleFirst, kCycleCount, cycled)) {
+        // The whole window shows the new colours, not only what this paint covers.
+        const QRegion rest = QRegion(ClientRect()) - region;
+        if (!rest.isEmpty())
+            update(rest);
+    }
 
     if (!m_viewport.m_rcDirty.IsEmpty())
         RenderDirty(region);
@@ -259,8 +253,8 @@ void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
     const QPoint scroll = GetScrollPosition();
     const ViewPoint source = m_viewport.CopySource(ViewPoint{scroll.x(), scroll.y()});
     const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width(), m_offscreen.Height());
-    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * kCell,
-                            m_doc.m_nHeight * kCell);
+    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * kCellPixels,
+                            m_doc.m_nHeight * kCellPixels);
     const QRect shown = surfaceInClient & mapInClient;
     for (const QRect& r : region& shown)
         m_offscreen.Present(painter, r, r.topLeft() + QPoint(source.x, source.y));
@@ -278,8 +272,6 @@ void CKromeditView::RenderDirty(const QRegion& painting) {
     const ViewPoint cell = m_viewport.OriginCell();
     m_renderer.Render(m_doc, m_surface, cell.x, cell.y, dirty,
                       ShowsOilOverlay(m_editing.GetCurTool(), m_editing.GetOilView()));
-    const ViewPoint origin = m_viewport.Origin();
-    m_offscreen.Convert(ToQRect(drawn.Offset(-origin.x, -origin.y)));
     // Changes that reach past what this paint covers are shown by the next one.
     const QRegion missed = QRegion(ToClient(drawn) & ClientRect()) - painting;
     if (!missed.isEmpty())
@@ -345,8 +337,8 @@ void CKromeditView::OnLButtonDown(unsigned flags, QPoint point) {
         return;
     if (m_editing.GetCurTool() == ID_TOOL_GRAB) {
         const QPoint scroll = GetScrollPosition();
-        GrabSelect(m_doc, (point.x() + scroll.x()) / kCell, (point.y() + scroll.y()) / kCell,
-                   (m_nMouseFlags & kMouseShift) != 0);
+        GrabSelect(m_doc, (point.x() + scroll.x()) / kCellPixels,
+                   (point.y() + scroll.y()) / kCellPixels, (m_nMouseFlags & kMouseShift) != 0);
         return;
     }
     m_doc.SaveUndo();
@@ -398,7 +390,8 @@ void CKromeditView::OnTimer(unsigned id) {
     if (id != ID_TIMER_SCROLL)
         return;
     const QRect client = ClientRect();
-    const Rect r(kCell, kCell, client.width() - kCell, client.height() - kCell);
+    const Rect r(kCellPixels, kCellPixels, client.width() - kCellPixels,
+                 client.height() - kCellPixels);
     if (m_ptMouse.x() < r.left)
         SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderSingleStepSub);
     else if (m_ptMouse.x() > r.right)

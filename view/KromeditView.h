@@ -13,12 +13,12 @@
 // (IStatusPaneHost, the main frame; may be null) are read at the moment of use and must outlive
 // the views. Each view is a CViewBase of the document from construction to destruction.
 //
-// Commands the view handles (the shell routes them to the active view first):
-//   57653 Window > Split    OnCmdMsg starts the interactive split of the view's splitter;
+// Commands the view handles as a CCmdTarget (the shell routes them to the active view first):
+//   57653 Window > Split    starts the interactive split of the view's splitter;
 //   57680 Next Pane (F6)    the focus goes to the next pane;
 //   57681 Previous Pane     the focus goes to the previous pane.
-// OnUpdateCmdUI answers for the same three: Split is enabled in a splitter, the pane commands
-// while it has more than one pane.
+// Their update handler enables Split in a splitter, the pane commands while it has more than
+// one pane.
 //
 // Colour cycling: after CycleColors on a document's palette, PresentAllViews(doc) makes every
 // map view of that document present again through the updated colour table; nothing is
@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "engine/Blitters.h"
+#include "platform/CommandRouting.h"
 #include "platform/DocumentBase.h"
 #include "platform/OffscreenSurface.h"
 #include "platform/Rect.h"
@@ -43,7 +44,7 @@ class CWindowTimers;
 constexpr unsigned ID_TIMER_SCROLL = 32813;
 constexpr int kScrollTimerPeriod = 100;
 
-class CKromeditView : public CScrollViewBase, public CViewBase {
+class CKromeditView : public CScrollViewBase, public CViewBase, public CCmdTarget {
     Q_OBJECT
 public:
     // A view of doc, a pane when parent is a CSplitter. status may be null.
@@ -58,9 +59,10 @@ public:
     // After a colour-cycling step: every map view of doc presents again.
     static void PresentAllViews(CKromeditDoc& doc);
 
-    // Window > Split, Next Pane, Previous Pane: true when the command is one of them.
-    bool OnCmdMsg(unsigned id);
-    bool OnUpdateCmdUI(unsigned id, bool& enabled) const;
+    // Window > Split, Next Pane, Previous Pane.
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
+    bool HasCommand(unsigned id) const override;
 
     CKromeditDoc& GetDocument() const { return m_doc; }
 

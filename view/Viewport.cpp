@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr int kCell = CViewport::kCellPixels;
-
-} // namespace
-
 ViewPoint AlignedOrigin(ViewPoint scroll) {
-    return {scroll.x / kCell * kCell, scroll.y / kCell * kCell};
+    return {scroll.x / kCellPixels * kCellPixels, scroll.y / kCellPixels * kCellPixels};
 }
 
 Rect UncoveredByShift(int dx, int dy, int width, int height) {
@@ -28,8 +22,8 @@ Rect UncoveredByShift(int dx, int dy, int width, int height) {
 bool CViewport::SetClientSize(int cx, int cy, int mapWidth, int mapHeight) {
     if (mapWidth <= 0 || mapHeight <= 0)
         return false;
-    const int cols = std::min(std::max(cx, 0) / kCell + 2, mapWidth);
-    const int rows = std::min(std::max(cy, 0) / kCell + 2, mapHeight);
+    const int cols = std::min(std::max(cx, 0) / kCellPixels + 2, mapWidth);
+    const int rows = std::min(std::max(cy, 0) / kCellPixels + 2, mapHeight);
     const bool changed = cols != m_nSurfaceCols || rows != m_nSurfaceRows;
     m_nSurfaceCols = cols;
     m_nSurfaceRows = rows;
@@ -38,9 +32,10 @@ bool CViewport::SetClientSize(int cx, int cy, int mapWidth, int mapHeight) {
 
 ScrollSizes CViewport::GetScrollSizes(int mapWidth, int mapHeight) const {
     // A surface of fewer than two cells (a map that small) pages by nothing rather than less.
-    return {{mapWidth * kCell, mapHeight * kCell},
-            {std::max(m_nSurfaceCols - 2, 0) * kCell, std::max(m_nSurfaceRows - 2, 0) * kCell},
-            {kCell, kCell}};
+    return {{mapWidth * kCellPixels, mapHeight * kCellPixels},
+            {std::max(m_nSurfaceCols - 2, 0) * kCellPixels,
+             std::max(m_nSurfaceRows - 2, 0) * kCellPixels},
+            {kCellPixels, kCellPixels}};
 }
 
 void CViewport::Realign(bool recreated, ViewPoint scroll) {
@@ -67,8 +62,8 @@ void CViewport::AddHint(const Rect* cells) {
         m_rcDirty = SurfaceArea();
         return;
     }
-    m_rcDirty = m_rcDirty.Union(
-        Rect(cells->left * kCell, cells->top * kCell, cells->right * kCell, cells->bottom * kCell));
+    m_rcDirty = m_rcDirty.Union(Rect(cells->left * kCellPixels, cells->top * kCellPixels,
+                                     cells->right * kCellPixels, cells->bottom * kCellPixels));
 }
 
 Rect CViewport::SurfaceArea() const {

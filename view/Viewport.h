@@ -4,6 +4,7 @@
 // rectangle that document changes and scrolls leave for the next paint.
 #include <cstdint>
 
+#include "document/TerrainLookup.h"
 #include "platform/Rect.h"
 
 struct ViewPoint {
@@ -59,8 +60,6 @@ public:
     ViewPoint OriginCell() const {
         return {m_ptOrigin.x / kCellPixels, m_ptOrigin.y / kCellPixels};
     }
-
-    static constexpr int kCellPixels = 32;
 
     Rect m_rcDirty;         // map pixels; the next paint renders it and empties it
     int m_nSurfaceCols = 0; // surface size in cells

@@ -93,7 +93,7 @@ TEST_F(CliEditRules, EachPaintRuleDrawsFromItsOwnVariants) {
             for (const std::string& cell : cells)
                 script += "paint " + cell + " " + std::to_string(terrain) + " " + rule + "\n";
             const json state = Edit(script);
-            bool outsideClean = false;
+            bool outsideClean = false, mayLeaveClean = false;
             for (int i = 0; i < 16; ++i) {
                 const int x = 3 + 7 * (i % 4), y = 3 + 7 * (i / 4);
                 const unsigned code = state["tiles"][size_t(y * 32 + x)];
@@ -105,9 +105,13 @@ TEST_F(CliEditRules, EachPaintRuleDrawsFromItsOwnVariants) {
                 const VariantRange range = RangeOf(group.megatiles, rule);
                 EXPECT_TRUE(v >= range.lo && v <= range.hi)
                     << "cell " << x << "," << y << ": variant " << v;
-                outsideClean = outsideClean || v > RangeOf(group.megatiles, "clean").hi;
+                const unsigned cleanEnd = RangeOf(group.megatiles, "clean").hi;
+                outsideClean = outsideClean || v > cleanEnd;
+                for (unsigned u = cleanEnd + 1; u <= range.hi; ++u)
+                    mayLeaveClean = mayLeaveClean || group.megatiles[u] != 0;
             }
-            if (std::string(rule) != "clean") {
+            // Draws of a rule that reaches past the clean run do not all stay inside it.
+            if (mayLeaveClean) {
                 EXPECT_TRUE(outsideClean) << "16 draws, none outside the clean run";
             }
         }

@@ -435,6 +435,28 @@ private slots:
         QVERIFY(cycled > 100);
     }
 
+    // Run by its own test with QT_SCALE_FACTOR=2.
+    void highDensityScreenScalesWithoutSmoothing() {
+        CKromeditView& view = ShowView(200, 150);
+        if (view.devicePixelRatio() != 2)
+            QSKIP("needs a screen of two device pixels per pixel");
+        ScrollTo(view, QPoint(230, 230)); // the lake's shore: many colours side by side
+        // The view painted at the screen's density, as its paint handler draws it.
+        const QImage pixels = view.grab(view.ClientRect()).toImage();
+        QCOMPARE(pixels.size(), QSize(400, 300));
+        const COffscreenSurface& surface = view.GetSurface();
+        const ViewPoint s = view.GetViewport().CopySource({230, 230});
+        for (int y = 0; y < 150; y += 7) {
+            for (int x = 0; x < 200; x += 7) {
+                const uint8_t v =
+                    surface.Bits()[size_t(y + s.y) * size_t(surface.Width()) + size_t(x + s.x)];
+                for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    QCOMPARE(pixels.pixel(2 * x + d.x(), 2 * y + d.y()) | 0xFF000000,
+                             TableColour(*m_doc, v));
+            }
+        }
+    }
+
     void splitPanesScrollTogetherByRowAndColumn() {
         std::unique_ptr<CSplitter> splitter(
             CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
@@ -480,19 +502,22 @@ private slots:
         splitter->show();
         QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
         auto* first = static_cast<CKromeditView*>(splitter->GetPane(0, 0));
-        bool enabled = false;
-        QVERIFY(first->OnUpdateCmdUI(57653, enabled) && enabled);
-        QVERIFY(first->OnUpdateCmdUI(57680, enabled) && !enabled);
+        const auto enabled = [&](unsigned id) {
+            CCmdUI ui(id);
+            return first->OnUpdateCommand(id, ui) && ui.m_bEnabled;
+        };
+        QVERIFY(enabled(ID_WINDOW_SPLIT));
+        QVERIFY(!enabled(ID_NEXT_PANE));
 
         // Escape leaves the panes as they were.
-        QVERIFY(first->OnCmdMsg(57653));
+        QVERIFY(first->OnCommand(ID_WINDOW_SPLIT));
         QVERIFY(splitter->IsTracking());
         QTest::keyClick(splitter.get(), Qt::Key_Escape);
         QVERIFY(!splitter->IsTracking());
         QCOMPARE(splitter->GetRowCount() * splitter->GetColumnCount(), 1);
 
         // The pointer places the bars, a click fixes them; a bar near an edge splits nothing.
-        QVERIFY(first->OnCmdMsg(57653));
+        QVERIFY(first->OnCommand(ID_WINDOW_SPLIT));
         Move(splitter.get(), QPoint(300, 4));
         QCOMPARE(splitter->TrackingPosition(), QPoint(300, 4));
         Click(splitter.get(), QPoint(300, 4));
@@ -502,14 +527,14 @@ private slots:
 
         // F6 and Shift+F6 walk the panes.
         first->setFocus();
-        QVERIFY(first->OnUpdateCmdUI(57681, enabled) && enabled);
-        first->OnCmdMsg(57680);
+        QVERIFY(enabled(ID_PREV_PANE));
+        first->OnCommand(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
-        first->OnCmdMsg(57680);
+        first->OnCommand(ID_NEXT_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 0));
-        first->OnCmdMsg(57681);
+        first->OnCommand(ID_PREV_PANE);
         QCOMPARE(splitter->GetActivePane(), splitter->GetPane(0, 1));
-        QVERIFY(!first->OnCmdMsg(57600));
+        QVERIFY(!first->OnCommand(57600));
     }
 };
 

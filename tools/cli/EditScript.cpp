@@ -79,10 +79,11 @@ std::span<const EditOperation> CEditScript::Operations() {
          "  2 water, 3 dark dirt, 4 dirt, 5 dark grass, 6 grass, 7 trees, 8 rock, 9 human\n"
          "  wall, 10 orc wall (clean by default)"},
         {"rect", "X0 Y0 X1 Y1 CODE [rule]", 5, 6, &CEditScript::Rect,
-         "paint over the rectangle, both corner cells included, cell by cell in row order"},
+         "paint over the rectangle, both corner cells included, cell by cell in row order,\n"
+         "  after one undo copy as a press takes it"},
         {"fill", "X Y CODE [rule]", 3, 4, &CEditScript::Fill,
          "paint over the cells connected to X Y whose tiles have the same terrain (the same\n"
-         "  edges) as its own, in row order"},
+         "  edges) as its own, in row order, after one undo copy"},
         {"place", "X Y TYPE OWNER", 4, 4, &CEditScript::Place,
          "unit or building TYPE (0 to 92, see the types command) of player OWNER,\n"
          "  top-left at the cell, if the type has graphics and may stand there"},
@@ -115,9 +116,12 @@ const EditOperation* CEditScript::FindOperation(const std::string& name) {
 
 std::string CEditScript::OperationSummary() {
     std::string out;
-    for (const EditOperation& op : Operations())
-        out += "  " + std::string(op.name) + (*op.usage ? " " : "") + op.usage + "\n  " + op.help +
-               "\n";
+    for (const EditOperation& op : Operations()) {
+        out += "  " + std::string(op.name) + (*op.usage ? " " : "") + op.usage + "\n";
+        std::istringstream lines(op.help);
+        for (std::string line; std::getline(lines, line);)
+            out += "      " + line.substr(line.find_first_not_of(' ')) + "\n";
+    }
     return out;
 }
 

@@ -95,7 +95,7 @@ void WriteCheckReport(FILE* out, const CKromeditDoc& doc, const MapCheckReport& 
             std::fprintf(out,
                          "%s{\"kind\": \"%s\", \"x\": %d, \"y\": %d, \"unit\": %d, \"text\": %s}",
                          i ? ",\n  " : "\n  ", MapProblemName(m.kind), m.x, m.y, m.unit,
-                         JsonString(m.text).c_str());
+                         JsonString(MapProblemText(doc, m)).c_str());
         }
         std::fputs("]}\n", out);
         return;
@@ -119,5 +119,6 @@ void WriteCheckReport(FILE* out, const CKromeditDoc& doc, const MapCheckReport& 
     }
     std::fprintf(out, "%zu problems:\n", report.problems.size());
     for (const MapProblem& m : report.problems)
-        std::fprintf(out, "  %s: %s\n", MapProblemName(m.kind), Printable(m.text).c_str());
+        std::fprintf(out, "  %s: %s\n", MapProblemName(m.kind),
+                     Printable(MapProblemText(doc, m)).c_str());
 }
