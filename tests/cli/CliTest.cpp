@@ -553,6 +553,26 @@ TEST_F(Cli, RenderDrawsTheMapScaledAndTheMiniMap) {
     EXPECT_EQ(DecodePng(ReadFile(At("nounit-mini.png"))).rgb, mini.rgb);
 }
 
+TEST_F(Cli, RenderShowsProgressOnlyOnATerminal) {
+    const std::string map = NewMap(128);
+    Outcome r = Tool({"render", map, At("big.png")});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    if (std::system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    // script runs the tool on a pseudo-terminal and copies what it shows into tty.txt.
+    const std::string tool = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                             Quote(DemoDataFolder()) + " render " + Quote(map) + " " +
+                             Quote(At("tty.png"));
+    const std::string cmd =
+        "script -qec " + Quote(tool) + " /dev/null </dev/null >" + Quote(At("tty.txt"));
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(ReadFile(At("tty.txt")).find("\rkromedit-cli: render: 4096 of 4096 rows"),
+              std::string::npos)
+        << ReadFile(At("tty.txt"));
+    EXPECT_EQ(ReadFile(At("tty.png")), ReadFile(At("big.png")));
+}
+
 TEST_F(Cli, TypesListsEveryTypeWithItsRules) {
     const Outcome r = Tool({"types", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
