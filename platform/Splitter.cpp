@@ -35,7 +35,7 @@ CSplitter::CSplitter(PaneFactory factory, int maxRows, int maxCols, QSize minPan
     }
     m_panes[0][0] = m_factory(this);
     m_panes[0][0]->installEventFilter(this);
-    m_pActive = m_panes[0][0];
+    SetActivePane(m_panes[0][0]);
     RecalcLayout();
 }
 
@@ -53,6 +53,8 @@ CScrollViewBase* CSplitter::GetActivePane() const {
 
 void CSplitter::SetActivePane(CScrollViewBase* pane) {
     m_pActive = pane;
+    // Focus given to the splitter (a map window being activated) goes to that pane.
+    setFocusProxy(pane);
 }
 
 bool CSplitter::FindPane(const CScrollViewBase* pane, int& row, int& col) const {
@@ -171,7 +173,7 @@ void CSplitter::DeleteColumn(int col) {
     for (int r = 0; r < m_nRows; ++r) {
         CScrollViewBase* gone = m_panes[r][col];
         if (gone == m_pActive)
-            m_pActive = m_panes[r][1 - col];
+            SetActivePane(m_panes[r][1 - col]);
         m_panes[r][0] = m_panes[r][1 - col];
         m_panes[r][1] = nullptr;
         delete gone;
@@ -187,7 +189,7 @@ void CSplitter::DeleteRow(int row) {
     for (int c = 0; c < m_nCols; ++c) {
         CScrollViewBase* gone = m_panes[row][c];
         if (gone == m_pActive)
-            m_pActive = m_panes[1 - row][c];
+            SetActivePane(m_panes[1 - row][c]);
         m_panes[0][c] = m_panes[1 - row][c];
         m_panes[1][c] = nullptr;
         delete gone;
@@ -204,7 +206,7 @@ void CSplitter::ActivateNext(bool previous) {
     const int count = m_nRows * m_nCols;
     const int at = (row * m_nCols + col + (previous ? count - 1 : 1)) % count;
     CScrollViewBase* next = m_panes[at / m_nCols][at % m_nCols];
-    m_pActive = next;
+    SetActivePane(next);
     next->setFocus(Qt::OtherFocusReason);
 }
 

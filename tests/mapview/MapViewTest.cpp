@@ -159,9 +159,10 @@ private slots:
     void strokePaintsOncePerCellAtItsSecondMessage() {
         m_host.tool = ID_TOOL_DIRT;
         CKromeditView& view = ShowView();
+        const std::vector<uint16_t> before(m_doc->m_pTiles.get(),
+                                           m_doc->m_pTiles.get() + m_doc->CellCount());
         Press(&view, QPoint(70, 70));
         QCOMPARE(m_hints.hints, 1);
-        QVERIFY(m_doc->m_bCanUndo);
         Move(&view, QPoint(75, 72));
         QCOMPARE(m_hints.hints, 1);
         Move(&view, QPoint(100, 70)); // the next cell: clears the flag only
@@ -173,6 +174,10 @@ private slots:
         Move(&view, QPoint(140, 70));
         Move(&view, QPoint(141, 70));
         QCOMPARE(m_hints.hints, 2);
+        // The undo copy holds the tiles from before the whole stroke.
+        QVERIFY(m_doc->m_bCanUndo);
+        QVERIFY(std::equal(before.begin(), before.end(), m_doc->m_pUndoTiles.get()));
+        QVERIFY(!std::equal(before.begin(), before.end(), m_doc->m_pTiles.get()));
     }
 
     void oilStrokeKeepsTheControlKeyOfItsPress_data() {
