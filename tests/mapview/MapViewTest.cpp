@@ -360,6 +360,22 @@ private slots:
         QCOMPARE(view.GetScrollPosition(), scroll);
     }
 
+    void wheelScrollsThreeLinesANotch() {
+        CKromeditView& view = ShowView();
+        ScrollTo(view, QPoint(64, 320));
+        const auto turn = [&](QPoint angle) {
+            QWheelEvent wheel(QPointF(50, 50), QPointF(view.mapToGlobal(QPoint(50, 50))), QPoint(),
+                              angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&view, &wheel);
+        };
+        turn(QPoint(0, -120));
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 416));
+        turn(QPoint(0, 60)); // half a notch waits for the other half
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 416));
+        turn(QPoint(0, 60));
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 320));
+    }
+
     void cursorFrameColourOnTheWindow_data() {
         QTest::addColumn<unsigned>("tool");
         QTest::addColumn<QPoint>("client");
