@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "bench/BenchGameData.h"
 #include "document/CommandIds.h"
@@ -26,6 +27,31 @@ uint16_t SolidTile(const CKromeditDoc& doc, uint8_t terrain) {
     std::memset(pattern, terrain, sizeof pattern);
     return doc.FindTile(pattern, ID_PATTERN_CLEAN);
 }
+
+// The tiles and squares of a map, to put back after a timed paint.
+class MapSnapshot {
+public:
+    explicit MapSnapshot(const CKromeditDoc& doc)
+        : m_nWidth(doc.m_nWidth), m_tiles(doc.m_pTiles.get(), doc.m_pTiles.get() + doc.CellCount()),
+          m_squares(doc.m_pSquares.get(), doc.m_pSquares.get() + doc.CellCount()) {}
+    bool TilesDiffer(const CKromeditDoc& doc) const {
+        return !std::equal(m_tiles.begin(), m_tiles.end(), doc.m_pTiles.get());
+    }
+    // Only the cells of `area` go back, so that a paint on a large map is not outweighed by it.
+    void Restore(CKromeditDoc& doc, const Rect& area) const {
+        for (int y = area.top; y < area.bottom; ++y) {
+            const size_t row = size_t(y) * size_t(m_nWidth) + size_t(area.left);
+            std::copy_n(m_tiles.begin() + row, area.Width(), doc.m_pTiles.get() + row);
+            std::copy_n(m_squares.begin() + row, area.Width(), doc.m_pSquares.get() + row);
+        }
+    }
+    void Restore(CKromeditDoc& doc) const { Restore(doc, Rect(0, 0, m_nWidth, doc.m_nHeight)); }
+
+private:
+    int m_nWidth;
+    std::vector<uint16_t> m_tiles;
+    std::vector<uint16_t> m_squares;
+};
 
 void BM_SetTile_NoSpread(benchmark::State& state) {
     if (!LoadBenchGameData()) {
@@ -50,19 +76,13 @@ void BM_SetTile_Spread(benchmark::State& state) {
     }
     auto doc = GrassMap();
     const uint16_t water = SolidTile(*doc, 1);
-    const size_t cells = doc->CellCount();
-    const auto tiles = std::make_unique<uint16_t[]>(cells);
-    const auto squares = std::make_unique<uint16_t[]>(cells);
-    std::copy_n(doc->m_pTiles.get(), cells, tiles.get());
-    std::copy_n(doc->m_pSquares.get(), cells, squares.get());
+    const MapSnapshot before(*doc);
     int changed = 0;
     for (auto _ : state) {
         doc->SetTile(64, 64, water);
         state.PauseTiming();
-        changed += std::mismatch(tiles.get(), tiles.get() + cells, doc->m_pTiles.get()).first !=
-                   tiles.get() + cells;
-        std::copy_n(tiles.get(), cells, doc->m_pTiles.get());
-        std::copy_n(squares.get(), cells, doc->m_pSquares.get());
+        changed += before.TilesDiffer(*doc);
+        before.Restore(*doc);
         state.ResumeTiming();
     }
     if (changed != static_cast<int>(state.iterations()))
@@ -95,22 +115,11 @@ void BM_SetTile_Spread1024(benchmark::State& state) {
     LastHint view;
     doc.AddView(&view);
     const uint16_t water = SolidTile(doc, 1);
-    const size_t cells = doc.CellCount();
-    const auto tiles = std::make_unique<uint16_t[]>(cells);
-    const auto squares = std::make_unique<uint16_t[]>(cells);
-    std::copy_n(doc.m_pTiles.get(), cells, tiles.get());
-    std::copy_n(doc.m_pSquares.get(), cells, squares.get());
+    const MapSnapshot before(doc);
     for (auto _ : state) {
         doc.SetTile(kSize / 2, kSize / 2, water);
         state.PauseTiming();
-        // Only the cells the paint can have changed go back: a copy of the whole map would
-        // take longer than the paint.
-        const Rect back = view.rect.Intersect(Rect(0, 0, kSize, kSize));
-        for (int y = back.top; y < back.bottom; ++y) {
-            const size_t row = size_t(y) * kSize + size_t(back.left);
-            std::copy_n(tiles.get() + row, back.Width(), doc.m_pTiles.get() + row);
-            std::copy_n(squares.get() + row, back.Width(), doc.m_pSquares.get() + row);
-        }
+        before.Restore(doc, view.rect.Intersect(Rect(0, 0, kSize, kSize)));
         state.ResumeTiming();
     }
     doc.RemoveView(&view);
@@ -129,16 +138,11 @@ void BM_PaintStrandsStack(benchmark::State& state) {
     const int count = int(state.range(0));
     auto doc = GrassMap();
     const uint16_t water = SolidTile(*doc, 1);
-    const size_t cells = doc->CellCount();
-    const auto tiles = std::make_unique<uint16_t[]>(cells);
-    const auto squares = std::make_unique<uint16_t[]>(cells);
-    std::copy_n(doc->m_pTiles.get(), cells, tiles.get());
-    std::copy_n(doc->m_pSquares.get(), cells, squares.get());
+    const MapSnapshot before(*doc);
     int stranded = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy_n(tiles.get(), cells, doc->m_pTiles.get());
-        std::copy_n(squares.get(), cells, doc->m_pSquares.get());
+        before.Restore(*doc);
         for (int i = 0; i < count; ++i) {
             auto unit = std::make_unique<CKromUnit>();
             unit->m_x = unit->m_y = 64;

@@ -49,12 +49,12 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
         return nullptr;
     }
     const size_t megatileBytes = size_t(t.megatileCount) * kMegatileBytes;
-    const size_t minitileBytes = t.minitiles ? size_t(t.minitileCount) * kMinitileBytes : 0;
-    if (m_pPixels && SameBytes(m_megatiles, t.megatiles, megatileBytes) &&
-        SameBytes(m_minitiles, t.minitiles, minitileBytes))
+    if (m_pPixels && m_pMinitiles == t.minitiles && m_nMinitiles == t.minitileCount &&
+        SameBytes(m_megatiles, t.megatiles, megatileBytes))
         return m_pPixels.get();
     m_megatiles.assign(t.megatiles, t.megatiles + megatileBytes);
-    m_minitiles.assign(t.minitiles, t.minitiles + minitileBytes);
+    m_pMinitiles = t.minitiles;
+    m_nMinitiles = t.minitileCount;
     m_pPixels = std::make_unique<uint8_t[]>(size_t(t.megatileCount) * kCellPixelBytes);
     for (uint32_t m = 0; m < t.megatileCount; ++m)
         DrawMegatilePixels(t, t.megatiles + size_t(m) * kMegatileBytes,

@@ -61,9 +61,11 @@ void DrawMinitilePixels(const TerrainTables& t, uint16_t reference, uint8_t* des
 void DrawMegatilePixels(const TerrainTables& t, const uint8_t* megatile, uint8_t* dest,
                         size_t stride);
 
-// Every megatile of a document's tables drawn out, kCellPixelBytes each. The tables are public
-// fields that anyone may write to, so the pixels are checked against the bytes they were drawn
-// from before each use, and drawn again if those changed.
+// Every megatile of a document's tables drawn out, kCellPixelBytes each. The megatile table is a
+// public field that a caller may rewrite (its flip bits, say), so the pixels are checked against
+// the records they were drawn from before each use and drawn again if those changed. The
+// minitile pixels are taken as loaded: comparing that much larger table on every render would
+// cost a tenth of it, and nothing changes it once the document has read it.
 class CMegatilePixels {
 public:
     // Null for tables without megatiles.
@@ -71,7 +73,8 @@ public:
 
 private:
     std::vector<uint8_t> m_megatiles;
-    std::vector<uint8_t> m_minitiles;
+    const uint8_t* m_pMinitiles = nullptr;
+    uint32_t m_nMinitiles = 0;
     std::unique_ptr<uint8_t[]> m_pPixels;
 };
 

@@ -88,25 +88,52 @@ inline uint8_t Shifted(uint8_t p, uint8_t shift) {
     return static_cast<uint8_t>(static_cast<uint8_t>(p - 208) < 4 ? p + shift : p);
 }
 
+#if defined(__SSE2__)
+// Pixels i..i+N-1 of a row, N being 16 or 8. Blending a pixel twice gives what blending it once
+// does, so the last chunk of a row may overlap the one before it.
+template <int N>
+inline void BlendChunk(const uint8_t* src, const uint8_t* mask, uint8_t* dst, __m128i add) {
+    const auto load = [](const uint8_t* p) {
+        if constexpr (N == 16)
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        else
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    __m128i p = load(src);
+    const __m128i m = load(mask);
+    const __m128i d = load(dst);
+    const __m128i isOwner =
+        _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, _mm_set1_epi8(static_cast<char>(208))),
+                                     _mm_set1_epi8(static_cast<char>(0xFC))),
+                       _mm_setzero_si128());
+    p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
+    const __m128i out = _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d));
+    if constexpr (N == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+}
+#endif
+
 void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
               uint8_t* __restrict dst, int width, uint8_t shift) {
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i owner = _mm_set1_epi8(static_cast<char>(208));
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFC));
     const __m128i add = _mm_set1_epi8(static_cast<char>(shift));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= width; i += 16) {
-        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i isOwner = _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, owner), high), zero);
-        p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d)));
+    if (width >= 16) {
+        int i = 0;
+        for (; i + 16 <= width; i += 16)
+            BlendChunk<16>(src + i, mask + i, dst + i, add);
+        if (i < width)
+            BlendChunk<16>(src + width - 16, mask + width - 16, dst + width - 16, add);
+        return;
+    }
+    if (width >= 8) {
+        BlendChunk<8>(src, mask, dst, add);
+        BlendChunk<8>(src + width - 8, mask + width - 8, dst + width - 8, add);
+        return;
     }
 #endif
-    for (; i < width; ++i)
+    for (int i = 0; i < width; ++i)
         if (mask[i])
             dst[i] = Shifted(src[i], shift);
 }

@@ -1,6 +1,6 @@
 // Cells copied from megatiles drawn out once against DrawTile, which draws them from the
 // minitiles: random tables with every flip and damaged reference, the demo map at odd surface
-// sizes and origins, and tables changed after the first render.
+// sizes and origins, and megatiles changed after the first render.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,17 +114,17 @@ TEST_F(DrawnTilesOnTheDemoMap, EverySurfaceSizeAndOriginShowsWhatDrawTileDraws) 
     }
 }
 
-TEST_F(DrawnTilesOnTheDemoMap, TablesChangedAfterARenderShowAtTheNext) {
+TEST_F(DrawnTilesOnTheDemoMap, MegatilesChangedAfterARenderShowAtTheNext) {
     Rendered(doc(), 128, 128, 0, 0);
-    const TerrainTables& tables = doc().Terrain();
-    // Flip every minitile of the first cell's megatile, then repaint a minitile's pixels.
-    const uint8_t* megatile = MegatileOfTile(tables, doc().m_pTiles[0]);
+    // Flip the first cell's top-left minitile both ways, then point it at another minitile.
+    const uint8_t* megatile = MegatileOfTile(doc().Terrain(), doc().m_pTiles[0]);
     ASSERT_NE(megatile, nullptr);
-    doc().m_pMegatiles[size_t(megatile - doc().m_pMegatiles)] ^= 3;
-    EXPECT_EQ(Rendered(doc(), 128, 128, 0, 0).bits, TilesByDrawTile(doc(), 128, 128, 0, 0).bits);
-    for (size_t i = 0; i < kMinitileBytes; ++i)
-        doc().m_pMinitiles[i] = uint8_t(i * 3);
-    EXPECT_EQ(Rendered(doc(), 128, 128, 0, 0).bits, TilesByDrawTile(doc(), 128, 128, 0, 0).bits);
+    const size_t at = size_t(megatile - doc().m_pMegatiles);
+    for (uint8_t change : {uint8_t(3), uint8_t(4 << 2)}) {
+        doc().m_pMegatiles[at] ^= change;
+        EXPECT_EQ(Rendered(doc(), 128, 128, 0, 0).bits,
+                  TilesByDrawTile(doc(), 128, 128, 0, 0).bits);
+    }
 }
 
 } // namespace
