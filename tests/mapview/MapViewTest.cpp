@@ -303,6 +303,16 @@ private slots:
         Move(&view, QPoint(200, 100));
         Move(&view, QPoint(201, 100));
         QCOMPARE(m_hints.hints, hints);
+        // A release that never arrives: the next move without the button ends the stroke.
+        Press(&view, QPoint(70, 70));
+        QMouseEvent move(QEvent::MouseMove, QPointF(230, 100),
+                         QPointF(view.mapToGlobal(QPoint(230, 100))), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        QVERIFY(!view.IsScrollTimerRunning());
+        Move(&view, QPoint(231, 100));
+        QCOMPARE(m_hints.hints, hints + 1);
+        Release(&view, QPoint(231, 100));
     }
 
     void dragLeftOfTheWindowScrollsAndPaints() {
