@@ -337,11 +337,16 @@ private slots:
         Release(&view, QPoint(-30, 100));
     }
 
-    void disabledBarBlocksTheDragScroll() {
+    void smallMapBlocksTheDragScroll() {
         MakeDocument(8); // 256 pixels: the whole map fits
         m_host.tool = ID_TOOL_WATER;
         CKromeditView& view = ShowView(400, 300);
         QVERIFY(!view.IsScrollEnabled(Qt::Horizontal));
+        // Right of and below the map the window shows one dark colour.
+        const QImage pixels = WindowPixels();
+        for (QPoint p : {QPoint(300, 100), QPoint(100, 280), QPoint(399, 299)})
+            QCOMPARE(pixels.pixel(p) | 0xFF000000, CKromeditView::kBeyondMapColour);
+        QVERIFY(pixels.pixel(255, 255) != CKromeditView::kBeyondMapColour);
         Press(&view, QPoint(200, 100));
         Move(&view, QPoint(-30, 100));
         QTest::qWait(250);
