@@ -185,8 +185,10 @@ void CScrollViewBase::resizeEvent(QResizeEvent* event) {
 
 void CScrollViewBase::wheelEvent(QWheelEvent* event) {
     // A notch scrolls three lines, each as a line message, so the panes that share the bar
-    // follow.
-    const QPoint notches = event->angleDelta() / 120;
+    // follow. Fine-grained wheels add up until they make a notch.
+    m_ptWheel += event->angleDelta();
+    const QPoint notches(m_ptWheel.x() / 120, m_ptWheel.y() / 120);
+    m_ptWheel -= notches * 120;
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
         const int n = Along(notches, o) * 3;
         for (int i = 0; i < std::abs(n); ++i)

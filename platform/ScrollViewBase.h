@@ -74,6 +74,7 @@ private:
     void LayoutOwnBars();
 
     QPoint m_ptScroll;
+    QPoint m_ptWheel; // wheel turns short of a notch
     QSize m_sizeTotal;
     QSize m_sizePage;
     QSize m_sizeLine{1, 1};

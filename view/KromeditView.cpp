@@ -314,6 +314,10 @@ void CKromeditView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CKromeditView::mouseMoveEvent(QMouseEvent* event) {
+    // A stroke whose release never arrived (the grab was broken) ends here rather than
+    // painting and scrolling on.
+    if ((m_nMouseFlags & kMouseLeftButton) && !(event->buttons() & Qt::LeftButton))
+        OnLButtonUp(m_nMouseFlags & ~kMouseLeftButton);
     OnMouseMove(event->position().toPoint());
 }
 

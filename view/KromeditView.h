@@ -10,8 +10,12 @@
 // makes the map window's splitter (at most 2 x 2 panes, minimum pane 10 x 10 pixels) with its
 // first view; further views come from Window > Split and are made on the same document with
 // the same hosts. The editing state (IEditingStateHost, the child frame) and the status line
-// (IStatusPaneHost, the main frame; may be null) are read at the moment of use and must outlive
-// the views. Each view is a CViewBase of the document from construction to destruction.
+// (IStatusPaneHost, the main frame; may be null) are read at the moment of use and, like the
+// document, must outlive the views: destroy the map window's splitter before its document.
+// Each view is a CViewBase of the document from construction to destruction.
+//
+// The map window's active view, first on the command route, is the splitter's GetActivePane()
+// (the pane that has or last had the focus); focus given to the splitter goes to it.
 //
 // Commands the view handles as a CCmdTarget (the shell routes them to the active view first):
 //   57653 Window > Split    starts the interactive split of the view's splitter;

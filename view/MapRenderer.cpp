@@ -64,7 +64,8 @@ void CopyCell(const TerrainTables& tables, uint16_t code, const Surface& surface
 CMapRenderer::CMapRenderer() {
     for (unsigned type = 0; type < kUnitTypeCount; ++type) {
         const UnitSize footprint = UnitFootprint(type);
-        m_centres[type] = {int16_t(footprint.width * 16), int16_t(footprint.height * 16)};
+        m_centres[type] = {int16_t(footprint.width * kCellPixels / 2),
+                           int16_t(footprint.height * kCellPixels / 2)};
     }
 }
 
@@ -143,7 +144,8 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     const int hw = boxWidth / 2, hh = boxHeight / 2;
     const UnitCentre centre = m_centres[unit.m_nType];
     const int cx = (unit.m_x - originX) * kCellPixels + centre.x;
-    const int cy = ((unit.m_y - originY) * 2 - layer) * 16 + centre.y;
+    // An upper-layer unit stands half a cell higher.
+    const int cy = ((unit.m_y - originY) * 2 - layer) * (kCellPixels / 2) + centre.y;
     const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
     int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
     int top = cy - hh + frame.y;
@@ -176,7 +178,8 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     if (area.IsEmpty())
         return;
     const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
-                     (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
+                     (area.right + kCellPixels - 1) / kCellPixels,
+                     (area.bottom + kCellPixels - 1) / kCellPixels);
 
     const TerrainTables tables = doc.DrawnTerrain();
     const bool wholeCells = (cells.right - originX) * kCellPixels <= surface.width &&

@@ -303,6 +303,16 @@ private slots:
         Move(&view, QPoint(200, 100));
         Move(&view, QPoint(201, 100));
         QCOMPARE(m_hints.hints, hints);
+        // A release that never arrives: the next move without the button ends the stroke.
+        Press(&view, QPoint(70, 70));
+        QMouseEvent move(QEvent::MouseMove, QPointF(230, 100),
+                         QPointF(view.mapToGlobal(QPoint(230, 100))), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        QVERIFY(!view.IsScrollTimerRunning());
+        Move(&view, QPoint(231, 100));
+        QCOMPARE(m_hints.hints, hints + 1);
+        Release(&view, QPoint(231, 100));
     }
 
     void dragLeftOfTheWindowScrollsAndPaints() {
@@ -327,11 +337,16 @@ private slots:
         Release(&view, QPoint(-30, 100));
     }
 
-    void disabledBarBlocksTheDragScroll() {
+    void smallMapBlocksTheDragScroll() {
         MakeDocument(8); // 256 pixels: the whole map fits
         m_host.tool = ID_TOOL_WATER;
         CKromeditView& view = ShowView(400, 300);
         QVERIFY(!view.IsScrollEnabled(Qt::Horizontal));
+        // Right of and below the map the window shows one dark colour.
+        const QImage pixels = WindowPixels();
+        for (QPoint p : {QPoint(300, 100), QPoint(100, 280), QPoint(399, 299)})
+            QCOMPARE(pixels.pixel(p) | 0xFF000000, CKromeditView::kBeyondMapColour);
+        QVERIFY(pixels.pixel(255, 255) != CKromeditView::kBeyondMapColour);
         Press(&view, QPoint(200, 100));
         Move(&view, QPoint(-30, 100));
         QTest::qWait(250);
@@ -358,6 +373,22 @@ private slots:
         ScrollTo(view, QPoint(64, 64));
         QTest::keyClick(&view, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(view.GetScrollPosition(), scroll);
+    }
+
+    void wheelScrollsThreeLinesANotch() {
+        CKromeditView& view = ShowView();
+        ScrollTo(view, QPoint(64, 320));
+        const auto turn = [&](QPoint angle) {
+            QWheelEvent wheel(QPointF(50, 50), QPointF(view.mapToGlobal(QPoint(50, 50))), QPoint(),
+                              angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&view, &wheel);
+        };
+        turn(QPoint(0, -120));
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 416));
+        turn(QPoint(0, 60)); // half a notch waits for the other half
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 416));
+        turn(QPoint(0, 60));
+        QCOMPARE(view.GetScrollPosition(), QPoint(64, 320));
     }
 
     void cursorFrameColourOnTheWindow_data() {
