@@ -1,10 +1,13 @@
 // Rendering a whole view surface of a busy map, and filling the mini-map of a 128-cell map.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "bench/BenchGameData.h"
+#include "bench/BusyMap.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "minimap/MiniMapPicture.h"
@@ -13,46 +16,7 @@
 
 namespace {
 
-constexpr int kSurfaceCols = 62, kSurfaceRows = 35, kUnits = 300;
-
-// A 128 x 128 map with every terrain in patches, oil in a quarter of the water's oil cells, and
-// 300 units and buildings of all players placed under the placement rules, all of them in the
-// part that the surface shows.
-CKromeditDoc& BusyMap() {
-    static std::unique_ptr<CKromeditDoc> doc = [] {
-        LoadBenchGameData();
-        auto d = std::make_unique<CKromeditDoc>();
-        d->NewMap(128, 128);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const uint8_t code = uint8_t(1 + ((x / 9) * 3 + (y / 7) * 5) % 8);
-                PaintCell(*d, x, y, code, 32904);
-            }
-        for (int y = 0; y < 128; y += 2)
-            for (int x = (y / 2) % 4 * 2; x < 128; x += 8)
-                for (int level = 0; level < 1 + (x + y) % 4; ++level)
-                    d->IncreaseOil(x, y);
-        std::vector<int> types;
-        for (int t = 0; t <= 92; ++t)
-            if (UnitSprite(unsigned(t)))
-                types.push_back(t);
-        int placed = 0;
-        size_t next = 0;
-        for (int pass = 0; pass < 8 && placed < kUnits; ++pass)
-            for (int y = 8 + pass % 2; y < 8 + kSurfaceRows && placed < kUnits; y += 2)
-                for (int x = 8 + pass / 2; x < 8 + kSurfaceCols && placed < kUnits; x += 4)
-                    for (size_t tries = 0; tries < types.size(); ++tries) {
-                        const int type = types[next++ % types.size()];
-                        if (d->CanPlaceUnit(x, y, type)) {
-                            d->AddUnit(x, y, type, placed % 8);
-                            ++placed;
-                            break;
-                        }
-                    }
-        return d;
-    }();
-    return *doc;
-}
+constexpr int kSurfaceCols = kBusySurfaceCols, kSurfaceRows = kBusySurfaceRows;
 
 void BM_RenderSurface(benchmark::State& state) {
     CKromeditDoc& doc = BusyMap();
@@ -68,6 +32,26 @@ void BM_RenderSurface(benchmark::State& state) {
         benchmark::DoNotOptimize(bits.data());
         benchmark::ClobberMemory();
     }
+    // The passes apart: the tiles alone from a copy of the map without its units, the units as
+    // what they add to that.
+    CKromeditDoc bare;
+    bare.NewMap(doc.m_nWidth, doc.m_nHeight);
+    std::copy_n(doc.m_pTiles.get(), doc.CellCount(), bare.m_pTiles.get());
+    const auto nsPerRender = [&](const CKromeditDoc& d) {
+        constexpr int kRuns = 200;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; ++i) {
+            renderer.Render(d, surface, originX, originY, all, false);
+            benchmark::ClobberMemory();
+        }
+        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count()) /
+               kRuns;
+    };
+    const double tiles = nsPerRender(bare);
+    state.counters["tile_pass_ns"] = tiles;
+    state.counters["unit_pass_ns"] = nsPerRender(doc) - tiles;
     int oil = 0;
     for (int y = originY; y < originY + kSurfaceRows; ++y)
         for (int x = originX; x < originX + kSurfaceCols; ++x)

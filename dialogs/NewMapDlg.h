@@ -1,6 +1,10 @@
 #pragma once
 // New Map: the size of the map File > New makes. Always square; Large is checked every time the
 // dialog opens, an earlier choice is not remembered.
+//
+// The document asks it through INewMapDialog: the shell gives the document an asker
+// (CKromeditDoc::SetNewMapDialog) whose Run makes `CNewMapDlg dialog(mainWindow)` and returns
+// dialog.Run(width, height); Cancel there abandons File > New.
 #include <cstdint>
 
 #include "document/DocumentDialogs.h"

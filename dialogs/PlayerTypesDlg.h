@@ -1,5 +1,9 @@
 #pragma once
 // Player Types: Human or Orc for each of the eight players.
+//
+// The document asks it through IPlayerTypesDialog (CKromeditDoc::SetPlayerTypesDialog), as with
+// New Map: an asker whose Run makes `CPlayerTypesDlg dialog(mainWindow)` and returns
+// dialog.Run(race).
 #include <cstdint>
 
 #include "document/DocumentDialogs.h"

@@ -32,4 +32,9 @@ public:
     bool IsSelected() const { return (m_nFlags & kUnitSelected) != 0; }
     // True when cell (x, y) is inside the footprint.
     bool Covers(int x, int y) const;
+
+private:
+    friend class CUnitList;
+    // Set only while the list takes the unit out.
+    bool m_bLeaving = false;
 };

@@ -36,6 +36,8 @@ CKromeditDoc::CKromeditDoc()
         m_terrain.minitiles = m_pMinitiles;
         m_terrain.minitileCount = GuardedSize(m_pMinitiles) / kMinitileBytes;
     }
+    // Drawn once here, so that a cell on the screen is a copy of 32 rows.
+    m_megatilePixels.For(m_terrain);
 }
 
 CKromeditDoc::~CKromeditDoc() {
@@ -52,6 +54,7 @@ void CKromeditDoc::DeleteContents() {
     m_units.RemoveAll();
     m_pUndoTiles.reset();
     m_pCellMarks.reset();
+    m_walkCells.clear();
 }
 
 void CKromeditDoc::AllocateCellArrays() {
@@ -90,12 +93,8 @@ bool CKromeditDoc::NewMap(int width, int height) {
     }
     uint8_t pattern[8];
     std::memset(pattern, kLightGrass, sizeof pattern);
+    FillWithTile(pattern, ID_PATTERN_CLEAN);
     const size_t n = CellCount();
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t code = FindTile(pattern, ID_PATTERN_CLEAN);
-        m_pTiles[i] = code;
-        m_pSquares[i] = TileFlags(code);
-    }
     // Undo before the first press gives back this map, not zeros.
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
     m_bCanUndo = 0;

@@ -2,7 +2,9 @@
 // The map document: one per open map. Its fields are public because the renderer, the mini-map
 // and the terrain brush read them directly.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/Palette.h"
 #include "document/TerrainLookup.h"
@@ -51,6 +53,8 @@ public:
     std::unique_ptr<uint16_t[]> m_pUndoTiles;
     std::unique_ptr<uint8_t[]> m_pCellMarks;
     int32_t m_bCanUndo;
+    // The chunks the last load found (bits as in MapFile.h); 0 for a map not read from a file.
+    uint16_t m_nChunksRead = 0;
 
     // Loads the tables and builds the palette; needs the game data to be started up.
     CKromeditDoc();
@@ -83,6 +87,12 @@ public:
     // The three terrain tables with the record counts their blocks really hold, as read once
     // by the constructor.
     const TerrainTables& Terrain() const { return m_terrain; }
+    // The tables with their megatiles drawn out, for the renderer.
+    TerrainTables DrawnTerrain() const {
+        TerrainTables t = m_terrain;
+        t.megatilePixels = m_megatilePixels.For(m_terrain);
+        return t;
+    }
 
     bool HasMap() const { return m_pTiles != nullptr; }
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
@@ -149,13 +159,34 @@ private:
     void AllocateCellArrays();
     // ORs the unit's occupancy bit into its footprint's cells, or clears the bit it leaves.
     void ApplyUnitBit(int index, bool mark);
+    void ApplyUnitBit(const CKromUnit& unit, bool mark);
+    // Takes out the units `remove` picks as removing each in turn would; true if any went.
+    bool RemoveUnitsIf(const std::function<bool(const CKromUnit&)>& remove);
+    // The occupancy bits after the units were taken out of the list.
+    void ForgetUnits(const std::vector<std::unique_ptr<CKromUnit>>& gone);
     void StoreMap(CByteArchive& ar);
     void LoadMap(CByteArchive& ar);
     bool PlacementTest(int x, int y, int type, bool withOccupancy) const;
     void SetOilAmount(int x, int y, uint16_t amount);
     void NotifyCell(int x, int y);
 
+    // A group found for a pattern and the range of variants a rule draws from.
+    struct TileChoice {
+        unsigned group = 0;
+        const uint16_t* megatiles = nullptr;
+        int lo = 0;
+        int hi = 0;
+    };
+    // FindTile's search without the draw; false where FindTile gives 0.
+    bool ChooseTileGroup(const uint8_t pattern[8], int rule, TileChoice& choice) const;
+    static uint16_t DrawVariant(const TileChoice& choice);
+    // Every cell as FindTile would choose it for the pattern, one draw a cell in cell order.
+    void FillWithTile(const uint8_t pattern[8], int rule);
+
     TerrainTables m_terrain;
+    mutable CMegatilePixels m_megatilePixels;
+    // The cells whose marks the last walk set.
+    std::vector<size_t> m_walkCells;
     INewMapDialog* m_pNewMapDialog = nullptr;
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
 };

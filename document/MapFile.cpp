@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "document/MapFile.h"
 #include "platform/ByteArchive.h"
 
 namespace {
@@ -38,6 +39,13 @@ void WriteWords(CByteArchive& ar, const uint16_t* words, size_t n) {
         }
         ar.Write(b.data(), b.size());
     }
+}
+
+uint16_t ChunkBit(const char tag[4]) {
+    for (int i = 0; i < kMapChunkCount; ++i)
+        if (std::memcmp(tag, kMapChunkTags[i], 4) == 0)
+            return uint16_t(1u << i);
+    return 0;
 }
 
 void WriteChunkHeader(CByteArchive& ar, const char tag[4], uint32_t length) {
@@ -104,6 +112,7 @@ void CKromeditDoc::StoreMap(CByteArchive& ar) {
 void CKromeditDoc::LoadMap(CByteArchive& ar) {
     // A reused document reads a file like a fresh one.
     DeleteContents();
+    m_nChunksRead = 0;
     m_nWidth = m_nHeight = kDefaultMapSize;
     std::memset(m_sides, 0, sizeof m_sides);
     m_sides[15] = 2;
@@ -111,6 +120,7 @@ void CKromeditDoc::LoadMap(CByteArchive& ar) {
 
     uint8_t first[24];
     ReadExactly(ar, first, sizeof first);
+    m_nChunksRead = ChunkBit(reinterpret_cast<const char*>(first));
 
     // The size each matrix was read with: a later "DIM " must not leave them mismatched.
     int32_t tilesW = 0, tilesH = 0, squaresW = 0, squaresH = 0, oilW = 0, oilH = 0;
@@ -121,6 +131,7 @@ void CKromeditDoc::LoadMap(CByteArchive& ar) {
             break;
         if (got != 4)
             Refuse();
+        m_nChunksRead |= ChunkBit(tag);
         if (std::memcmp(tag, "UNIT", 4) == 0) {
             // A second list replaces the first; the list reads its own length.
             m_units.RemoveAll();

@@ -21,9 +21,9 @@ constexpr uint8_t kStaticHigh[10][3] = {
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255},
 };
 
-constexpr unsigned kCycleFirst = 38;
+constexpr unsigned kCycleFirst = kCycledColorFirst;
 constexpr unsigned kCycleSplit = 48; // first entry of the second range
-constexpr unsigned kCycleEnd = 56;   // one past the second range
+constexpr unsigned kCycleEnd = kCycledColorFirst + kCycledColorCount;
 
 ColorQuad ToQuad(const PaletteEntry& e) {
     return ColorQuad{e.blue, e.green, e.red, 0};

@@ -13,6 +13,11 @@ struct ColorQuad {
     uint8_t reserved;
 };
 
+// The entries CycleColors turns: whatever presents through a copy of the colour table copies
+// these again after each step.
+constexpr unsigned kCycledColorFirst = 38;
+constexpr unsigned kCycledColorCount = 18;
+
 // Does nothing here: there is no hardware palette to clear.
 void ClearSystemPalette();
 // Fills colorTable and creates palette from file number 1002 and the twenty static colours.

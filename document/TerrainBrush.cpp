@@ -1,6 +1,8 @@
 // The terrain brush: the tile chooser and the walk that repairs the transitions around a painted
 // cell.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "document/CellQueue.h"
 #include "document/CommandIds.h"
@@ -17,6 +19,7 @@ constexpr unsigned kBlockSize = 16;
 // One walk runs at a time (the brush runs on the user-interface thread and does not recurse),
 // so every document shares the pool and it only grows to the largest walk seen.
 CCellQueue s_walkQueue;
+std::vector<CKromUnit*> s_nearUnits;
 
 // The variant range of a rule; false when the group offers none.
 bool VariantRange(const uint16_t w[16], int rule, int& lo, int& hi) {
@@ -105,11 +108,11 @@ const uint8_t CKromeditDoc::NextCodeTable[10][10] = {
 };
 // clang-format on
 
-uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
+bool CKromeditDoc::ChooseTileGroup(const uint8_t p[8], int rule, TileChoice& choice) const {
     const TileGroup* g = m_pTileGroups;
     const unsigned n = m_nTileGroups < kMaxNamedGroups ? m_nTileGroups : kMaxNamedGroups;
     if (g == nullptr)
-        return 0;
+        return false;
 
     const bool uniformEdges = p[0] == p[1] && p[4] == p[5] && p[2] == p[3] && p[6] == p[7];
     const bool agreeingCorners = p[0] == p[2] && p[1] == p[6] && p[7] == p[5];
@@ -157,17 +160,35 @@ uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
         }
     }
     if (found == 0 || found >= n)
-        return 0;
+        return false;
+    choice.group = found;
+    choice.megatiles = g[found].megatiles;
+    return VariantRange(choice.megatiles, rule, choice.lo, choice.hi);
+}
 
-    const uint16_t* w = g[found].megatiles;
-    int lo = 0, hi = 0;
-    if (!VariantRange(w, rule, lo, hi))
-        return 0;
+uint16_t CKromeditDoc::DrawVariant(const TileChoice& choice) {
     int v;
     do {
-        v = lo + NextRandom() % (hi - lo + 1);
-    } while (w[v] == 0);
-    return MakeTileCode(found, static_cast<unsigned>(v));
+        v = choice.lo + NextRandom() % (choice.hi - choice.lo + 1);
+    } while (choice.megatiles[v] == 0);
+    return MakeTileCode(choice.group, static_cast<unsigned>(v));
+}
+
+uint16_t CKromeditDoc::FindTile(const uint8_t p[8], int rule) const {
+    TileChoice choice;
+    return ChooseTileGroup(p, rule, choice) ? DrawVariant(choice) : 0;
+}
+
+void CKromeditDoc::FillWithTile(const uint8_t pattern[8], int rule) {
+    // The group and its variants are the same for every cell; only the draws differ.
+    TileChoice choice;
+    const bool found = ChooseTileGroup(pattern, rule, choice);
+    const uint16_t flags = TileFlags(found ? MakeTileCode(choice.group, 0) : 0);
+    const size_t n = CellCount();
+    for (size_t i = 0; i < n; ++i) {
+        m_pTiles[i] = found ? DrawVariant(choice) : 0;
+        m_pSquares[i] = flags;
+    }
 }
 
 void CKromeditDoc::GetTileEdges(uint16_t code, uint8_t out[8]) const {
@@ -181,6 +202,7 @@ void CKromeditDoc::GetTileEdges(uint16_t code, uint8_t out[8]) const {
 void CKromeditDoc::ClearCellMarks() {
     if (m_pCellMarks)
         std::memset(m_pCellMarks.get(), 0, CellCount());
+    m_walkCells.clear();
 }
 
 void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
@@ -264,7 +286,10 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
     uint16_t* tiles = m_pTiles.get();
     uint8_t* marks = m_pCellMarks.get();
 
-    ClearCellMarks();
+    // Only the cells the last walk marked need clearing, however large the map.
+    for (size_t cell : m_walkCells)
+        marks[cell] = 0;
+    m_walkCells.clear();
     const size_t at = static_cast<size_t>(y) * w + x;
     tiles[at] = code;
     // A cell left without a tile keeps its terrain bits, as a failed re-choice does.
@@ -272,6 +297,7 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
         m_pSquares[at] =
             static_cast<uint16_t>((m_pSquares[at] & kSquareKeptOnRepaint) | TileFlags(code));
     marks[at] = 1;
+    m_walkCells.push_back(at);
     Rect changed(x, y, x + 1, y + 1);
 
     s_walkQueue.Push(x, y);
@@ -298,22 +324,22 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
             if (tiles[m] != 0)
                 s_walkQueue.Push(mx, my);
             marks[m] = 1;
+            m_walkCells.push_back(m);
         }
     }
 
-    bool removed = false;
-    for (int i = 0; i < m_units.GetSize();) {
-        const CKromUnit* unit = m_units[i];
-        const UnitSize size = UnitCellFootprint(unit->m_nType);
-        const Rect area(unit->m_x, unit->m_y, unit->m_x + size.width, unit->m_y + size.height);
-        if (!area.Intersect(changed).IsEmpty() &&
-            !CanStayOnTerrain(unit->m_x, unit->m_y, unit->m_nType)) {
-            RemoveUnit(i);
-            removed = true;
-        } else {
-            ++i;
-        }
-    }
+    // Whether a unit can stay reads only terrain bits, which removing units leaves alone, so
+    // the stranded ones are the same whether they go one by one or together.
+    const auto stranded = [&](const CKromUnit& unit) {
+        return !FootprintRect(unit).Intersect(changed).IsEmpty() &&
+               !CanStayOnTerrain(unit.m_x, unit.m_y, unit.m_nType);
+    };
+    std::vector<CKromUnit*>& near = s_nearUnits;
+    near.clear();
+    m_units.UnitsMeeting(changed, near);
+    const bool removed = std::any_of(near.begin(), near.end(),
+                                     [&](const CKromUnit* unit) { return stranded(*unit); }) &&
+                         RemoveUnitsIf(stranded);
 
     m_bCanUndo = 1;
     SetModifiedFlag();

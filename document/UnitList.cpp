@@ -1,12 +1,59 @@
 #include "document/UnitList.h"
 
+#include <algorithm>
+
+#include "document/KromeditDoc.h"
 #include "platform/ByteArchive.h"
 
+namespace {
+
+constexpr int kBucketShift = 4; // 16 x 16 cells a bucket
+constexpr int kGridBuckets = kMaxMapSize >> kBucketShift;
+static_assert(kGridBuckets << kBucketShift == kMaxMapSize);
+
+bool OnGrid(int x, int y) {
+    return x >= 0 && y >= 0 && x < kMaxMapSize && y < kMaxMapSize;
+}
+
+void Unlist(std::vector<CKromUnit*>& bucket, const CKromUnit* unit) {
+    auto it = std::find(bucket.begin(), bucket.end(), unit);
+    if (it != bucket.end()) {
+        *it = bucket.back();
+        bucket.pop_back();
+    }
+}
+
+} // namespace
+
+Rect FootprintRect(const CKromUnit& unit) {
+    const UnitSize size = UnitCellFootprint(unit.m_nType);
+    return Rect(unit.m_x, unit.m_y, unit.m_x + size.width, unit.m_y + size.height);
+}
+
+std::vector<CKromUnit*>& CUnitList::BucketOf(const CKromUnit& unit) {
+    if (!OnGrid(unit.m_x, unit.m_y))
+        return m_outside;
+    if (m_buckets.empty())
+        m_buckets.resize(static_cast<size_t>(kGridBuckets) * kGridBuckets);
+    return m_buckets[static_cast<size_t>(unit.m_y >> kBucketShift) * kGridBuckets +
+                     static_cast<size_t>(unit.m_x >> kBucketShift)];
+}
+
+void CUnitList::Index(CKromUnit* unit) {
+    const UnitSize size = UnitCellFootprint(unit->m_nType);
+    m_nReachX = std::max<int>(m_nReachX, size.width);
+    m_nReachY = std::max<int>(m_nReachY, size.height);
+    BucketOf(*unit).push_back(unit);
+}
+
 void CUnitList::InsertAt(int index, std::unique_ptr<CKromUnit> unit) {
+    Index(unit.get());
     m_units.insert(m_units.begin() + index, std::move(unit));
 }
 
 void CUnitList::RemoveAt(int index) {
+    CKromUnit* unit = m_units[static_cast<size_t>(index)].get();
+    Unlist(BucketOf(*unit), unit);
     m_units.erase(m_units.begin() + index);
 }
 
@@ -15,6 +62,61 @@ void CUnitList::RemoveAll() {
         unit.reset();
     m_units.clear();
     m_units.shrink_to_fit();
+    m_buckets.clear();
+    m_buckets.shrink_to_fit();
+    m_outside.clear();
+    m_nReachX = m_nReachY = 1;
+}
+
+std::vector<std::unique_ptr<CKromUnit>>
+CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
+    std::vector<std::unique_ptr<CKromUnit>> gone;
+    std::vector<std::vector<CKromUnit*>*> buckets;
+    size_t kept = 0;
+    for (auto& unit : m_units) {
+        if (remove(*unit)) {
+            unit->m_bLeaving = true;
+            std::vector<CKromUnit*>* bucket = &BucketOf(*unit);
+            if (buckets.empty() || buckets.back() != bucket)
+                buckets.push_back(bucket);
+            gone.push_back(std::move(unit));
+        } else {
+            m_units[kept++] = std::move(unit);
+        }
+    }
+    m_units.resize(kept);
+    // Each touched bucket is filtered once, so a stack of units on one cell costs no more than
+    // its length.
+    std::sort(buckets.begin(), buckets.end());
+    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+    for (auto* bucket : buckets)
+        std::erase_if(*bucket, [](const CKromUnit* u) { return u->m_bLeaving; });
+    return gone;
+}
+
+void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const {
+    if (area.IsEmpty())
+        return;
+    const auto meets = [&](const CKromUnit* unit) {
+        return !FootprintRect(*unit).Intersect(area).IsEmpty();
+    };
+    for (CKromUnit* unit : m_outside)
+        if (meets(unit))
+            out.push_back(unit);
+    if (m_buckets.empty())
+        return;
+    // A unit meets the area only if its corner lies less than its size left of and above it.
+    const int left = std::max(area.left - m_nReachX + 1, 0);
+    const int top = std::max(area.top - m_nReachY + 1, 0);
+    const int right = std::min(area.right - 1, kMaxMapSize - 1);
+    const int bottom = std::min(area.bottom - 1, kMaxMapSize - 1);
+    if (left > right || top > bottom)
+        return;
+    for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
+        for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
+            for (CKromUnit* unit : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
+                if (meets(unit))
+                    out.push_back(unit);
 }
 
 void CUnitList::Serialize(CByteArchive& ar) {
@@ -30,6 +132,7 @@ void CUnitList::Serialize(CByteArchive& ar) {
     for (uint32_t i = 0; i < count; ++i) {
         auto unit = std::make_unique<CKromUnit>();
         unit->Serialize(ar);
+        Index(unit.get());
         m_units.push_back(std::move(unit));
     }
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The document's units in drawing order, and the "UNIT" chunk.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "document/KromUnit.h"
+#include "platform/Rect.h"
+
+// The unit's footprint in cells from its top-left cell.
+Rect FootprintRect(const CKromUnit& unit);
 
 class CUnitList {
 public:
@@ -15,6 +20,7 @@ public:
 
     int GetSize() const { return static_cast<int>(m_units.size()); }
     bool IsEmpty() const { return m_units.empty(); }
+    // A unit keeps its cell and type while it is in the list: the cell index below relies on it.
     CKromUnit* operator[](int index) const { return m_units[static_cast<size_t>(index)].get(); }
 
     // 0 <= index <= GetSize(); the list takes ownership.
@@ -23,6 +29,14 @@ public:
     void RemoveAt(int index);
     // Destroys every unit front to back and releases the storage.
     void RemoveAll();
+    // Takes out every unit that `remove` picks, in one pass that keeps the others' order, and
+    // hands them over in list order.
+    std::vector<std::unique_ptr<CKromUnit>>
+    RemoveIf(const std::function<bool(const CKromUnit&)>& remove);
+
+    // Appends to `out` every unit whose footprint meets `area`, in no particular order. The cost
+    // follows the units near the area, not the length of the list.
+    void UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const;
 
     // Storing writes the chunk with its header; loading starts at the length (the caller has
     // read the tag) and appends the records. A length that is not a multiple of 8 leaves the
@@ -30,5 +44,15 @@ public:
     virtual void Serialize(CByteArchive& ar);
 
 private:
+    std::vector<CKromUnit*>& BucketOf(const CKromUnit& unit);
+    void Index(CKromUnit* unit);
+
     std::vector<std::unique_ptr<CKromUnit>> m_units;
+    // Units by top-left cell in square buckets over the largest map; units whose corner lies
+    // past it (only from a damaged file) are kept apart and always looked at.
+    std::vector<std::vector<CKromUnit*>> m_buckets;
+    std::vector<CKromUnit*> m_outside;
+    // The largest footprint indexed, which bounds how far left and up a unit can reach.
+    int m_nReachX = 1;
+    int m_nReachY = 1;
 };

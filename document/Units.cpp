@@ -1,5 +1,7 @@
 // Units on the map: drawing order, occupancy bits, placement rules, selection, and oil.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/KromeditDoc.h"
 #include "engine/Random.h"
@@ -40,11 +42,6 @@ uint16_t TerrainMaskOf(unsigned t) {
     return 0;
 }
 
-Rect FootprintRect(const CKromUnit& unit) {
-    const UnitSize size = UnitCellFootprint(unit.m_nType);
-    return Rect(unit.m_x, unit.m_y, unit.m_x + size.width, unit.m_y + size.height);
-}
-
 } // namespace
 
 void CKromeditDoc::NotifyCell(int x, int y) {
@@ -79,15 +76,41 @@ void CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
 void CKromeditDoc::RemoveUnit(int index) {
     if (index < 0 || index >= m_units.GetSize())
         return;
-    UnmarkUnit(index);
-    const Rect removed = FootprintRect(*m_units[index]);
-    m_units.RemoveAt(index);
-    // Units of a loaded file may share cells; give back the bits the removal cleared for them.
-    if (removed.IsEmpty())
+    const CKromUnit* target = m_units[index];
+    RemoveUnitsIf([target](const CKromUnit& unit) { return &unit == target; });
+}
+
+bool CKromeditDoc::RemoveUnitsIf(const std::function<bool(const CKromUnit&)>& remove) {
+    const std::vector<std::unique_ptr<CKromUnit>> gone = m_units.RemoveIf(remove);
+    ForgetUnits(gone);
+    return !gone.empty();
+}
+
+// Removing units one by one, each unmarked and every unit overlapping it marked again, ends
+// with the same bits as this: all of them unmarked, then each survivor that overlaps one of
+// them marked once.
+void CKromeditDoc::ForgetUnits(const std::vector<std::unique_ptr<CKromUnit>>& gone) {
+    if (gone.empty() || !m_pSquares)
         return;
-    for (int i = 0; i < m_units.GetSize(); ++i)
-        if (!FootprintRect(*m_units[i]).Intersect(removed).IsEmpty())
-            MarkUnit(i);
+    std::vector<Rect> areas;
+    Rect reach;
+    for (const auto& unit : gone) {
+        ApplyUnitBit(*unit, false);
+        // Units of a loaded file may share cells; a stack of them is one area.
+        const Rect area = FootprintRect(*unit);
+        if (!area.IsEmpty() && std::find(areas.begin(), areas.end(), area) == areas.end()) {
+            areas.push_back(area);
+            reach = reach.Union(area);
+        }
+    }
+    std::vector<CKromUnit*> near;
+    m_units.UnitsMeeting(reach, near);
+    for (const CKromUnit* unit : near) {
+        const Rect area = FootprintRect(*unit);
+        if (std::any_of(areas.begin(), areas.end(),
+                        [&](const Rect& r) { return !r.Intersect(area).IsEmpty(); }))
+            ApplyUnitBit(*unit, true);
+    }
 }
 
 void CKromeditDoc::MarkUnit(int index) {
@@ -99,9 +122,13 @@ void CKromeditDoc::UnmarkUnit(int index) {
 }
 
 void CKromeditDoc::ApplyUnitBit(int index, bool mark) {
-    if (index < 0 || index >= m_units.GetSize() || !m_pSquares)
+    if (index >= 0 && index < m_units.GetSize())
+        ApplyUnitBit(*m_units[index], mark);
+}
+
+void CKromeditDoc::ApplyUnitBit(const CKromUnit& unit, bool mark) {
+    if (!m_pSquares)
         return;
-    const CKromUnit& unit = *m_units[index];
     const uint16_t bit = mark ? MarkBitOf(unit.m_nType) : UnmarkBitOf(unit.m_nType);
     if (bit == 0)
         return;
@@ -193,12 +220,7 @@ void CKromeditDoc::SetOwnerOfSelected(int owner) {
 }
 
 void CKromeditDoc::DeleteSelected() {
-    for (int i = 0; i < m_units.GetSize();) {
-        if (m_units[i]->IsSelected())
-            RemoveUnit(i);
-        else
-            ++i;
-    }
+    RemoveUnitsIf([](const CKromUnit& unit) { return unit.IsSelected(); });
     SetModifiedFlag();
     UpdateAllViews(nullptr);
 }

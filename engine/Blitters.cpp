@@ -1,6 +1,11 @@
 #include "engine/Blitters.h"
 
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -66,6 +71,80 @@ inline void DrawRow(const uint8_t* __restrict src, int skip, int width, uint8_t*
     }
 }
 
+constexpr IdentityTable kIdentity;
+
+// Whether the table is the identity but for entries 208..211, which add one amount to theirs:
+// all that SetPlayerColours ever makes of it.
+bool OwnerShiftOf(const uint8_t* tr, uint8_t& shift) {
+    shift = static_cast<uint8_t>(tr[208] - 208);
+    for (unsigned i = 209; i < 212; ++i)
+        if (static_cast<uint8_t>(tr[i] - i) != shift)
+            return false;
+    return std::memcmp(tr, kIdentity.entries, 208) == 0 &&
+           std::memcmp(tr + 212, kIdentity.entries + 212, 256 - 212) == 0;
+}
+
+inline uint8_t Shifted(uint8_t p, uint8_t shift) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(p - 208) < 4 ? p + shift : p);
+}
+
+#if defined(__SSE2__)
+// Pixels i..i+N-1 of a row, N being 16 or 8. Blending a pixel twice gives what blending it once
+// does, so the last chunk of a row may overlap the one before it.
+template <int N>
+inline void BlendChunk(const uint8_t* src, const uint8_t* mask, uint8_t* dst, __m128i add) {
+    const auto load = [](const uint8_t* p) {
+        if constexpr (N == 16)
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        else
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    __m128i p = load(src);
+    const __m128i m = load(mask);
+    const __m128i d = load(dst);
+    const __m128i isOwner =
+        _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, _mm_set1_epi8(static_cast<char>(208))),
+                                     _mm_set1_epi8(static_cast<char>(0xFC))),
+                       _mm_setzero_si128());
+    p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
+    const __m128i out = _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d));
+    if constexpr (N == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+}
+#endif
+
+void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
+              uint8_t* __restrict dst, int width, uint8_t shift) {
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi8(static_cast<char>(shift));
+    if (width >= 16) {
+        int i = 0;
+        for (; i + 16 <= width; i += 16)
+            BlendChunk<16>(src + i, mask + i, dst + i, add);
+        if (i < width)
+            BlendChunk<16>(src + width - 16, mask + width - 16, dst + width - 16, add);
+        return;
+    }
+    if (width >= 8) {
+        BlendChunk<8>(src, mask, dst, add);
+        BlendChunk<8>(src + width - 8, mask + width - 8, dst + width - 8, add);
+        return;
+    }
+#endif
+    for (int i = 0; i < width; ++i)
+        if (mask[i])
+            dst[i] = Shifted(src[i], shift);
+}
+
+void TranslateRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
+                  uint8_t* __restrict dst, int width, const uint8_t* __restrict tr) {
+    for (int i = 0; i < width; ++i)
+        if (mask[i])
+            dst[i] = tr[src[i]];
+}
+
 } // namespace
 
 void SetCurrentSurface(const Surface* surface) {
@@ -103,4 +182,22 @@ void BlitFrameMirrored(int x, int y, const SpriteFrame* frame, const ClipBox* cl
         DrawRow<-1>(RowData(frame, clip->top + r), skip, clip->width,
                     s_surface->bits + (static_cast<size_t>(y) + r) * pitch + right,
                     s_translation.entries);
+}
+
+void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* clip, bool mirrored) {
+    const size_t pitch = s_surface->width;
+    // The mirrored copy puts the visible columns at the same place as the plain frame's.
+    const uint8_t* pixels = mirrored ? frame->mirroredPixels : frame->pixels;
+    const uint8_t* mask = mirrored ? frame->mirroredMask : frame->mask;
+    uint8_t shift = 0;
+    const bool owner = OwnerShiftOf(s_translation.entries, shift);
+    for (int r = 0; r < clip->height; ++r) {
+        const size_t at = static_cast<size_t>(clip->top + r) * static_cast<size_t>(frame->width) +
+                          static_cast<size_t>(clip->left);
+        uint8_t* dst = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
+        if (owner)
+            BlendRow(pixels + at, mask + at, dst, clip->width, shift);
+        else
+            TranslateRow(pixels + at, mask + at, dst, clip->width, s_translation.entries);
+    }
 }

@@ -30,3 +30,6 @@ uint8_t* ColourTranslation(void);
 // (x, y) is where the drawn area's top-left pixel goes; the area lies wholly inside the surface.
 void BlitFrame(int x, int y, const SpriteFrame* frame, const ClipBox* clip);
 void BlitFrameMirrored(int x, int y, const SpriteFrame* frame, const ClipBox* clip);
+// The same pixels as BlitFrame (or BlitFrameMirrored) draw from the frame the decoded one came
+// from, 16 at a time where the translation table only recolours the owner entries.
+void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* clip, bool mirrored);

@@ -55,7 +55,7 @@ void LowerCase(char* text) {
 
 // The installed data folder of the running program, or an empty string.
 void InstalledDataFolder(char* out, size_t outSize) {
-    char self[kDirectorySize];
+    char self[kPathSize];
     out[0] = 0;
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)

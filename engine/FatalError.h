@@ -1,5 +1,6 @@
 #pragma once
 // The one way out for an unrecoverable data error.
+#include <cstdio>
 
 // Runs the exit callbacks, writes "\nERROR:\n\n", the message and "\n\n" to standard output
 // and ends the process with status 1.
@@ -12,3 +13,7 @@ void SetFatalExitHook(FatalExitHook hook);
 // The text of the fatal error being reported, for an exit hook that shows it elsewhere too; empty
 // before the first.
 const char* FatalErrorText(void);
+
+// Where the message goes: standard output (null) as the editor has it; the command-line tool
+// keeps its standard output for results.
+void SetFatalErrorStream(FILE* stream);

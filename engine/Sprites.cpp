@@ -1,6 +1,7 @@
 #include "engine/Sprites.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/DataArchive.h"
 #include "engine/ExitCallbacks.h"
@@ -51,6 +52,8 @@ constexpr SpriteFileTable kSpriteFiles;
 
 void* s_unitSprites[kUnitSpriteSlots] = {};
 void* s_markerSprite = nullptr;
+DecodedFrame* s_decodedSprites[kUnitSpriteSlots] = {};
+DecodedFrame* s_decodedMarker = nullptr;
 
 inline uint32_t Get16(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -93,6 +96,22 @@ bool FrameIsSound(const uint8_t* block, uint32_t size, uint32_t offset, unsigned
         }
     }
     return true;
+}
+
+// One row's runs as pixels and mask, up to the frame's width, as the blitters read them.
+void DecodeRow(const uint8_t* runs, unsigned width, uint8_t* pixels, uint8_t* mask) {
+    unsigned col = 0;
+    while (col < width) {
+        const uint8_t code = *runs++;
+        const unsigned n = code & 0x7F;
+        if ((code & 0x80) == 0) {
+            const unsigned take = n < width - col ? n : width - col;
+            std::memcpy(pixels + col, runs, take);
+            std::memset(mask + col, 0xFF, take);
+            runs += n;
+        }
+        col += n;
+    }
 }
 
 // Every frame record of a sprite block, with offsets counted from the block's start.
@@ -193,6 +212,41 @@ void* LoadSpriteFrames(uint16_t f, unsigned k) {
     return block;
 }
 
+DecodedFrame* DecodeSpriteFrames(const void* sprite) {
+    const uint8_t* block = static_cast<const uint8_t*>(sprite);
+    const unsigned count = Get16(block);
+    const size_t header = (count * sizeof(DecodedFrame) + 15) & ~size_t(15);
+    // Never an empty block, even for a sprite without frames.
+    size_t bytes = header + 16;
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t* rec = block + kHeaderBytes + kRecordBytes * i;
+        bytes += 4 * size_t(rec[2]) * rec[3];
+    }
+    uint8_t* out = static_cast<uint8_t*>(GuardedAlloc(static_cast<uint32_t>(bytes)));
+    std::memset(out, 0, bytes);
+    auto* frames = reinterpret_cast<DecodedFrame*>(out);
+    uint8_t* at = out + header;
+    for (unsigned i = 0; i < count; ++i) {
+        const SpriteFrame f = GetSpriteFrame(sprite, i, nullptr, nullptr);
+        const size_t w = f.width, area = w * f.height;
+        uint8_t* pixels = at;
+        uint8_t* mask = at + area;
+        uint8_t* mirroredPixels = at + 2 * area;
+        uint8_t* mirroredMask = at + 3 * area;
+        at += 4 * area;
+        for (size_t r = 0; r < f.height; ++r) {
+            DecodeRow(f.data + Get16(f.data + 2 * r), f.width, pixels + r * w, mask + r * w);
+            for (size_t c = 0; c < w; ++c) {
+                mirroredPixels[r * w + c] = pixels[r * w + w - 1 - c];
+                mirroredMask[r * w + c] = mask[r * w + w - 1 - c];
+            }
+        }
+        new (&frames[i]) DecodedFrame{int16_t(f.width), int16_t(f.height), pixels, mask,
+                                      mirroredPixels,   mirroredMask};
+    }
+    return frames;
+}
+
 void LoadUnitSprites(void) {
     ReleaseUnitSprites(0);
     // Registered first, so that a bad sprite halfway through still has the others released.
@@ -204,9 +258,12 @@ void LoadUnitSprites(void) {
         FatalError("data file error");
     }
     s_markerSprite = marker;
+    s_decodedMarker = DecodeSpriteFrames(marker);
     for (unsigned type = 0; type <= kLastSpriteType; ++type) {
         const unsigned k = type <= kLastFacingType ? kFacingFrames : 1;
         s_unitSprites[type] = LoadSpriteFrames(kSpriteFiles.files[type], k);
+        if (s_unitSprites[type])
+            s_decodedSprites[type] = DecodeSpriteFrames(s_unitSprites[type]);
     }
 }
 
@@ -216,6 +273,14 @@ void ReleaseUnitSprites(int32_t) {
             GuardedFree(sprite);
         sprite = nullptr;
     }
+    for (DecodedFrame*& frames : s_decodedSprites) {
+        if (frames)
+            GuardedFree(frames);
+        frames = nullptr;
+    }
+    if (s_decodedMarker)
+        GuardedFree(s_decodedMarker);
+    s_decodedMarker = nullptr;
     if (s_markerSprite)
         GuardedFree(s_markerSprite);
     s_markerSprite = nullptr;
@@ -227,6 +292,14 @@ const void* UnitSprite(unsigned type) {
 
 const void* MarkerSprite(void) {
     return s_markerSprite;
+}
+
+const DecodedFrame* DecodedUnitSprite(unsigned type) {
+    return type < kUnitSpriteSlots ? s_decodedSprites[type] : nullptr;
+}
+
+const DecodedFrame* DecodedMarkerSprite(void) {
+    return s_decodedMarker;
 }
 
 SpriteFrame GetSpriteFrame(const void* sprite, unsigned i, int* boxWidth, int* boxHeight) {

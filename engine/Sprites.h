@@ -15,6 +15,17 @@ struct SpriteFrame {
     const uint8_t* data;
 };
 
+// A frame decoded from its runs: pixels row by row with a mask (0xFF opaque, 0 transparent),
+// both also mirrored left to right, width bytes a row.
+struct DecodedFrame {
+    int16_t width;
+    int16_t height;
+    const uint8_t* pixels;
+    const uint8_t* mask;
+    const uint8_t* mirroredPixels;
+    const uint8_t* mirroredMask;
+};
+
 // The first K frames of sprite f in one guarded block, or null when f is 0xFFFF.
 void* LoadSpriteFrames(uint16_t f, unsigned k);
 // Fills the unit sprite table and the marker sprite; adds ReleaseUnitSprites as an exit callback.
@@ -23,5 +34,11 @@ void ReleaseUnitSprites(int32_t arg);
 // Null for a type without a sprite (and for every type above 113).
 const void* UnitSprite(unsigned type);
 const void* MarkerSprite(void);
+// Every frame of a loaded sprite decoded, in one guarded block: frame i is element i.
+DecodedFrame* DecodeSpriteFrames(const void* sprite);
+// The decoded frames of UnitSprite(type) and of MarkerSprite(), made by LoadUnitSprites; null
+// where those are null.
+const DecodedFrame* DecodedUnitSprite(unsigned type);
+const DecodedFrame* DecodedMarkerSprite(void);
 // The frame record i of a loaded sprite, its offset turned into an address; the sprite's box size.
 SpriteFrame GetSpriteFrame(const void* sprite, unsigned i, int* boxWidth, int* boxHeight);

@@ -47,6 +47,23 @@ inline std::vector<uint8_t> SavedMap(CKromeditDoc& doc) {
     return out;
 }
 
+// The largest map File > New makes, 128 x 128, with a few hundred units and buildings of every
+// class spread over it and a band of water with oil: a seed of the size the targets must cover.
+inline void BuildLargeMap(CKromeditDoc& doc) {
+    doc.NewMap(128, 128);
+    uint32_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int type = int((state >> 8) % 93);
+        doc.AddUnit(int((state >> 16) % 128), int((state >> 4) % 128), type, i % 8);
+    }
+    for (int x = 0; x < 128; x += 2) {
+        doc.m_pSquares[size_t(64 * 128 + x)] |= kSquareWater;
+        for (int level = 0; level <= x % 5; ++level)
+            doc.IncreaseOil(x, 64);
+    }
+}
+
 // A bad file is the input's business, not something to print a million times.
 inline void SilenceDocumentMessages() {
     static class : public CDocumentMessages {

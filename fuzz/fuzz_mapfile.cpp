@@ -1,5 +1,6 @@
 // Arbitrary bytes as a map file: load, save what was read, load that again. A refused file is
 // fine; a crash, a sanitizer finding or a saved map that no longer loads is not.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,5 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.Serialize(out2);
     if (resaved != saved)
         std::abort();
+
+    // Paints that may strand units, and a deletion, through the list's cell index: afterwards
+    // the index must still find every unit on its own footprint.
+    if (again.m_units.GetSize() > 0) {
+        // The first paint may take the unit away.
+        const int ux = again.m_units[0]->m_x, uy = again.m_units[0]->m_y;
+        for (int y : {uy, again.m_nHeight / 2})
+            for (int x : {ux, again.m_nWidth / 2})
+                again.SetTile(x, y, again.m_pTiles[0]);
+    }
+    for (int i = 0; i < again.m_units.GetSize(); i += 2)
+        again.m_units[i]->m_nFlags |= kUnitSelected;
+    again.DeleteSelected();
+    std::vector<CKromUnit*> found;
+    for (int i = 0; i < again.m_units.GetSize(); ++i) {
+        CKromUnit* unit = again.m_units[i];
+        const Rect area = FootprintRect(*unit);
+        if (area.IsEmpty())
+            continue;
+        found.clear();
+        again.m_units.UnitsMeeting(area, found);
+        if (std::find(found.begin(), found.end(), unit) == found.end())
+            std::abort();
+    }
     return 0;
 }

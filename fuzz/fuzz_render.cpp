@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "document/MapCheck.h"
 #include "fuzz/FuzzSupport.h"
 #include "minimap/MiniMapPicture.h"
 #include "platform/ByteArchive.h"
@@ -43,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CMiniMapPicture picture;
     picture.Update(doc);
+    // The map check reads the same damaged units and tiles.
+    for (const MapProblem& problem : CheckMap(doc).problems)
+        (void)MapProblemText(doc, problem);
     return 0;
 }

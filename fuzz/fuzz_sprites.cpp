@@ -88,18 +88,10 @@ bool DecodeRow(const uint8_t* row, const uint8_t* end, int width, int* out) {
     return true;
 }
 
-// Blits at one position and compares the drawn area with what the decoded image says; after
-// putting the background back there, the whole surface must be background again.
-void BlitAndCheck(const SpriteFrame& frame, const int* image, int left, int top, bool mirrored) {
-    const int w = frame.width, h = frame.height;
-    ClipBox clip;
-    if (!ClipFrameToSurface(left, top, w, h, kSide, kSide, clip))
-        return;
-    if (mirrored)
-        BlitFrameMirrored(left, top, &frame, &clip);
-    else
-        BlitFrame(left, top, &frame, &clip);
-
+// Compares the drawn area with what the decoded image says; after putting the background back
+// there, the whole surface must be background again.
+void CheckDrawnArea(const int* image, int w, int left, int top, const ClipBox& clip,
+                    bool mirrored) {
     const uint8_t* tr = ColourTranslation();
     for (int row = 0; row < clip.height; ++row) {
         uint8_t* line = g_pixels.get() + size_t(top + row) * kSide + left;
@@ -114,6 +106,24 @@ void BlitAndCheck(const SpriteFrame& frame, const int* image, int left, int top,
     }
     if (std::memcmp(g_pixels.get(), g_blank.get(), size_t(kSide) * kSide) != 0)
         std::abort(); // a write outside the drawn area
+}
+
+// Blits at one position, from the runs and then from the frame decoded as the loader does it.
+void BlitAndCheck(const SpriteFrame& frame, const DecodedFrame& decoded, const int* image, int left,
+                  int top, bool mirrored) {
+    const int w = frame.width, h = frame.height;
+    ClipBox clip;
+    if (!ClipFrameToSurface(left, top, w, h, kSide, kSide, clip))
+        return;
+    for (bool fromDecoded : {false, true}) {
+        if (fromDecoded)
+            BlitDecodedFrame(left, top, &decoded, &clip, mirrored);
+        else if (mirrored)
+            BlitFrameMirrored(left, top, &frame, &clip);
+        else
+            BlitFrame(left, top, &frame, &clip);
+        CheckDrawnArea(image, w, left, top, clip, mirrored);
+    }
 }
 
 uint32_t Get16(const uint8_t* p) {
@@ -167,6 +177,7 @@ void DrawFrames(const void* sprite, unsigned k, unsigned owner, uint8_t place) {
     std::memcpy(copy.get(), sprite, size);
     const uint8_t* end = copy.get() + size;
 
+    DecodedFrame* decoded = DecodeSpriteFrames(copy.get());
     SetPlayerColours(owner);
     for (unsigned i = 0; i < k; ++i) {
         const SpriteFrame frame = GetSpriteFrame(copy.get(), i, nullptr, nullptr);
@@ -194,10 +205,11 @@ void DrawFrames(const void* sprite, unsigned k, unsigned owner, uint8_t place) {
             {(place * 7) % (kSide + w) - w + 1, (place * 13) % (kSide + h) - h + 1},
         };
         for (const auto& p : positions) {
-            BlitAndCheck(frame, image.get(), p[0], p[1], false);
-            BlitAndCheck(frame, image.get(), p[0], p[1], true);
+            BlitAndCheck(frame, decoded[i], image.get(), p[0], p[1], false);
+            BlitAndCheck(frame, decoded[i], image.get(), p[0], p[1], true);
         }
     }
+    GuardedFree(decoded);
 }
 
 } // namespace

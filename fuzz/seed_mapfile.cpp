@@ -29,6 +29,10 @@ static bool WriteSeeds(const std::string& folder) {
     const std::vector<uint8_t> units = SavedMap(doc);
     ok = ok && WriteSeedFile(folder, "units16.vv4", units);
 
+    CKromeditDoc large;
+    BuildLargeMap(large);
+    ok = ok && WriteSeedFile(folder, "large128.vv4", SavedMap(large));
+
     CKromeditDoc odd;
     odd.NewMap(5, 3);
     odd.AddUnit(4, 2, 58, 0);

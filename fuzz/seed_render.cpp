@@ -46,6 +46,10 @@ static bool WriteSeeds(const std::string& folder) {
     }
     ok = ok && WriteSeedFile(folder, "units32.vv4", SavedMap(units));
 
+    CKromeditDoc large;
+    BuildLargeMap(large);
+    ok = ok && WriteSeedFile(folder, "large128.vv4", SavedMap(large));
+
     CKromeditDoc bad;
     bad.NewMap(12, 7);
     AddEveryUnit(bad);

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +51,33 @@ void CRadioGroup::Add(QAbstractButton* button) {
     m_buttons.push_back(button);
     // A click on the checked button leaves it checked, as with any radio button.
     connect(button, &QAbstractButton::clicked, this, [this, index] { Check(index); });
+    button->installEventFilter(this);
+}
+
+bool CRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    int step;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        return false;
+    }
+    const auto at = std::find(m_buttons.begin(), m_buttons.end(), watched);
+    if (at == m_buttons.end())
+        return false;
+    const int count = int(m_buttons.size());
+    QAbstractButton* next = m_buttons[size_t((int(at - m_buttons.begin()) + step + count) % count)];
+    next->setFocus(Qt::TabFocusReason);
+    next->click();
+    return true;
 }
 
 QAbstractButton* CRadioGroup::Button(int index) const {

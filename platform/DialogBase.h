@@ -11,7 +11,8 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 
 // Radio buttons that check themselves when clicked and uncheck the others of their group. Unlike
-// a Qt exclusive group, where Tab stops only at the checked button, each of them is a tab stop.
+// a Qt exclusive group, where Tab stops only at the checked button, each of them is a tab stop;
+// the arrow keys move to the previous or next button of the group and check it.
 class CRadioGroup : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     int CheckedIndex() const;
     // Checks that button alone; an index outside the group unchecks them all.
     void Check(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<QAbstractButton*> m_buttons;

@@ -140,7 +140,11 @@ bool CSafeFileWriter::LinkUnnamedFile() {
         std::string name = m_strFolder + "/" + kTempPrefix;
         for (int i = 0; i < 6; ++i)
             name += "abcdefghijklmnopqrstuvwxyz0123456789"[names() % 36];
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        // Through /proc where it is mounted; else by the descriptor itself, which needs a
+        // privilege.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT &&
+             ::linkat(::fileno(m_pStream), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
             m_strTemp = name;
             return true;
         }

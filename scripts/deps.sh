@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake make g++ zlib1g-dev qt6-base-dev)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
-    nlohmann-json3-dev)
+    nlohmann-json3-dev desktop-file-utils shared-mime-info)
 if [ "${1:-}" = "--test" ]; then
     packages+=("${test_packages[@]}")
 fi

@@ -9,8 +9,8 @@ mkdir -p out
 ./build/kromedit-demodata --contact-sheet out/contact-sheet.png
 
 # A demo map made by the editor's own brush and unit rules, through kromedit-cli.
-out="$PWD/out"
-cli=(./build/kromedit-cli -C build --seed 5)
+out=out
+cli=(./build/kromedit-cli --data build --seed 5)
 "${cli[@]}" new 64 "$out/demo-map.vv4"
 "${cli[@]}" edit "$out/demo-map.vv4" "$out/demo-map.vv4" <tools/cli/demo-map.txt
 "${cli[@]}" render "$out/demo-map.vv4" "$out/demo-map.png"

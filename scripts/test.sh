@@ -56,7 +56,13 @@ for target in build-fuzz/fuzz_*; do
     if [ -x "build-fuzz/seed_$base" ]; then
         "build-fuzz/seed_$base" "$corpus"
     fi
-    "$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+    # Without -max_len libFuzzer stays below 4 KB; the map targets must reach a 128 x 128 map
+    # with units (about 85 KB).
+    max_len=()
+    case $base in
+    mapfile | render) max_len=(-max_len=131072) ;;
+    esac
+    "$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 "${max_len[@]}" \
         -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" \
         >"build-fuzz/$name.log" 2>&1 &
     pids+=($!)

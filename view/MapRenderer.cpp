@@ -1,5 +1,6 @@
 #include "view/MapRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,66 +23,40 @@ bool Drawable(const CKromUnit& unit) {
     return unit.m_nType < kUnitTypeCount && UnitSprite(unit.m_nType) != nullptr;
 }
 
-const uint8_t kBlankMinitile[kMinitileBytes] = {};
+const uint8_t kBlankCell[kCellPixelBytes] = {};
 
-// Where the 8 rows of one minitile come from, in the order they are drawn.
-struct MinitileRow {
-    const uint8_t* first;
-    int step;     // 8, or -8 when flipped top to bottom
-    bool reverse; // flipped left to right
-};
-
-MinitileRow SourceOf(const TerrainTables& tables, const uint8_t* megatile, int k) {
-    const uint16_t reference = megatile ? ReadWord(megatile + k * 2) : 0;
-    const uint8_t* pixels = megatile ? MinitileOfReference(tables, reference) : nullptr;
-    if (!pixels)
-        return {kBlankMinitile, 8, false};
-    if (reference & 1)
-        return {pixels + 56, -8, (reference & 2) != 0};
-    return {pixels, 8, (reference & 2) != 0};
-}
-
-// The same pixels as DrawTile for each cell of a row, written one band of 8 lines at a time
-// across the whole row, so that the surface's cache lines fill in order. The cells must lie
-// wholly on the surface.
-void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
-                 const Surface& surface, int column, int row, std::vector<MinitileRow>& sources) {
-    sources.resize(size_t(count) * 16);
+// A row of cells from their drawn-out megatiles, one surface line at a time across the row so
+// that the surface fills in order. The cells must lie wholly on the surface.
+void CopyCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
+                 const Surface& surface, int column, int row,
+                 std::vector<const uint8_t*>& sources) {
+    sources.resize(size_t(count));
     for (int c = 0; c < count; ++c) {
-        const uint8_t* megatile = MegatileOfTile(tables, codes[c]);
-        for (int k = 0; k < 16; ++k)
-            sources[size_t(c) * 16 + size_t(k)] = SourceOf(tables, megatile, k);
-        for (int k = 0; k < 4; ++k)
-            __builtin_prefetch(sources[size_t(c) * 16 + size_t(k)].first);
+        const uint8_t* pixels = CellPixelsOfTile(tables, codes[c]);
+        sources[size_t(c)] = pixels ? pixels : kBlankCell;
     }
     const size_t stride = surface.width;
-    uint8_t* top = surface.bits + size_t(row) * kCellPixels * stride + size_t(column) * kCellPixels;
-    for (int band = 0; band < 4; ++band) {
-        uint8_t* lines = top + size_t(band) * 8 * stride;
-        for (int c = 0; c < count; ++c) {
-            const MinitileRow* m = &sources[size_t(c) * 16 + size_t(band) * 4];
-            // The minitiles of the next band are scattered over the table: ask for them early.
-            if (band < 3)
-                for (int k = 4; k < 8; ++k)
-                    __builtin_prefetch(m[k].first);
-            for (int k = 0; k < 4; ++k) {
-                const uint8_t* from = m[k].first;
-                const int step = m[k].step;
-                uint8_t* to = lines + c * kCellPixels + k * 8;
-                if (m[k].reverse) {
-                    for (int r = 0; r < 8; ++r, from += step, to += stride) {
-                        uint64_t pixels;
-                        std::memcpy(&pixels, from, 8);
-                        pixels = __builtin_bswap64(pixels);
-                        std::memcpy(to, &pixels, 8);
-                    }
-                } else {
-                    for (int r = 0; r < 8; ++r, from += step, to += stride)
-                        std::memcpy(to, from, 8);
-                }
-            }
-        }
-    }
+    uint8_t* line =
+        surface.bits + size_t(row) * kCellPixels * stride + size_t(column) * kCellPixels;
+    for (int r = 0; r < kCellPixels; ++r, line += stride)
+        for (int c = 0; c < count; ++c)
+            std::memcpy(line + size_t(c) * kCellPixels, sources[size_t(c)] + r * kCellPixels,
+                        kCellPixels);
+}
+
+// One cell from its drawn-out megatile, clipped to the surface.
+void CopyCell(const TerrainTables& tables, uint16_t code, const Surface& surface, int column,
+              int row) {
+    const uint8_t* pixels = CellPixelsOfTile(tables, code);
+    if (!pixels)
+        pixels = kBlankCell;
+    const int x = column * kCellPixels, y = row * kCellPixels;
+    const int left = std::max(0, -x), right = std::min(kCellPixels, surface.width - x);
+    if (left >= right)
+        return;
+    for (int r = std::max(0, -y); r < kCellPixels && y + r < surface.height; ++r)
+        std::memcpy(surface.bits + size_t(y + r) * surface.width + size_t(x + left),
+                    pixels + r * kCellPixels + left, size_t(right - left));
 }
 
 } // namespace
@@ -89,28 +64,14 @@ void DrawCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
 CMapRenderer::CMapRenderer() {
     for (unsigned type = 0; type < kUnitTypeCount; ++type) {
         const UnitSize footprint = UnitFootprint(type);
-        m_centres[type] = {int16_t(footprint.width * 16), int16_t(footprint.height * 16)};
+        m_centres[type] = {int16_t(footprint.width * kCellPixels / 2),
+                           int16_t(footprint.height * kCellPixels / 2)};
     }
 }
 
 void CMapRenderer::DrawMinitile(const TerrainTables& tables, uint16_t reference, uint8_t* dest,
                                 size_t stride) {
-    const uint8_t* source = MinitileOfReference(tables, reference);
-    if (!source) {
-        for (int row = 0; row < 8; ++row)
-            std::memset(dest + size_t(row) * stride, 0, 8);
-        return;
-    }
-    const bool flipRows = (reference & 1) != 0;
-    const bool flipColumns = (reference & 2) != 0;
-    // A row is one 8-byte word; reversing its bytes flips it left to right.
-    for (int row = 0; row < 8; ++row) {
-        uint64_t pixels;
-        std::memcpy(&pixels, source + (flipRows ? 7 - row : row) * 8, 8);
-        if (flipColumns)
-            pixels = __builtin_bswap64(pixels);
-        std::memcpy(dest + size_t(row) * stride, &pixels, 8);
-    }
+    DrawMinitilePixels(tables, reference, dest, stride);
 }
 
 void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Surface& surface,
@@ -125,16 +86,7 @@ void CMapRenderer::DrawTile(const TerrainTables& tables, uint16_t code, const Su
     uint8_t* dest = whole ? surface.bits + size_t(y) * surface.width + size_t(x) : aside;
     const size_t stride = whole ? surface.width : kCellPixels;
 
-    const uint8_t* megatile = MegatileOfTile(tables, code);
-    for (int k = 0; k < 16; ++k) {
-        uint8_t* to = dest + size_t(k / 4) * 8 * stride + size_t(k % 4) * 8;
-        if (megatile) {
-            DrawMinitile(tables, ReadWord(megatile + k * 2), to, stride);
-        } else {
-            for (int r = 0; r < 8; ++r)
-                std::memset(to + size_t(r) * stride, 0, 8);
-        }
-    }
+    DrawMegatilePixels(tables, MegatileOfTile(tables, code), dest, stride);
     if (whole)
         return;
     for (int r = 0; r < kCellPixels; ++r) {
@@ -192,14 +144,23 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     const int hw = boxWidth / 2, hh = boxHeight / 2;
     const UnitCentre centre = m_centres[unit.m_nType];
     const int cx = (unit.m_x - originX) * kCellPixels + centre.x;
-    const int cy = ((unit.m_y - originY) * 2 - layer) * 16 + centre.y;
+    // An upper-layer unit stands half a cell higher.
+    const int cy = ((unit.m_y - originY) * 2 - layer) * (kCellPixels / 2) + centre.y;
     const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
     int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
     int top = cy - hh + frame.y;
     ClipBox clip;
     if (!ClipFrameToSurface(left, top, w, h, surface->width, surface->height, clip))
         return false;
-    if (mirrored)
+    // The sprites loaded at start-up were decoded then; any other is drawn from its runs.
+    const DecodedFrame* decoded = nullptr;
+    if (sprite == UnitSprite(unit.m_nType))
+        decoded = DecodedUnitSprite(unit.m_nType);
+    else if (sprite == MarkerSprite())
+        decoded = DecodedMarkerSprite();
+    if (decoded)
+        BlitDecodedFrame(left, top, &decoded[frameIndex], &clip, mirrored);
+    else if (mirrored)
         BlitFrameMirrored(left, top, &frame, &clip);
     else
         BlitFrame(left, top, &frame, &clip);
@@ -217,19 +178,24 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     if (area.IsEmpty())
         return;
     const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
-                     (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
+                     (area.right + kCellPixels - 1) / kCellPixels,
+                     (area.bottom + kCellPixels - 1) / kCellPixels);
 
-    const TerrainTables tables = DocumentTerrain(doc);
+    const TerrainTables tables = doc.DrawnTerrain();
     const bool wholeCells = (cells.right - originX) * kCellPixels <= surface.width &&
                             (cells.bottom - originY) * kCellPixels <= surface.height;
-    std::vector<MinitileRow> sources;
+    std::vector<const uint8_t*> sources;
     for (int row = cells.top; row < cells.bottom; ++row) {
         const uint16_t* codes = &doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth)];
-        if (wholeCells) {
-            DrawCellRow(tables, codes + cells.left, cells.Width(), surface, cells.left - originX,
+        if (tables.megatilePixels && wholeCells) {
+            CopyCellRow(tables, codes + cells.left, cells.Width(), surface, cells.left - originX,
                         row - originY, sources);
-        } else {
-            for (int col = cells.left; col < cells.right; ++col)
+            continue;
+        }
+        for (int col = cells.left; col < cells.right; ++col) {
+            if (tables.megatilePixels)
+                CopyCell(tables, codes[col], surface, col - originX, row - originY);
+            else
                 DrawTile(tables, codes[col], surface, col - originX, row - originY);
         }
     }

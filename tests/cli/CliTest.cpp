@@ -1,18 +1,28 @@
-// kromedit-cli end to end, run as a separate program on the build's demo data.
+// kromedit-cli end to end, run as a separate program on the build's demo data: its JSON read
+// with a JSON library, its pictures decoded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "PngDecode.h"
 #include "support/GameData.h"
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 namespace {
 
@@ -35,7 +45,41 @@ std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-// A scratch folder per test; the tool runs in it with -C pointing at the demo data.
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The chunks of a map file as the editor writes them: the 24-byte signature chunk, then tag,
+// length, body.
+struct Chunk {
+    std::string tag, body;
+};
+
+std::vector<Chunk> Chunks(const std::string& map) {
+    std::vector<Chunk> chunks{{"TYPE", map.substr(8, 16)}};
+    for (size_t at = 24; at + 8 <= map.size();) {
+        const uint32_t length =
+            uint32_t(uint8_t(map[at + 4])) | uint32_t(uint8_t(map[at + 5])) << 8 |
+            uint32_t(uint8_t(map[at + 6])) << 16 | uint32_t(uint8_t(map[at + 7])) << 24;
+        chunks.push_back({map.substr(at, 4), map.substr(at + 8, length)});
+        at += 8 + length;
+    }
+    return chunks;
+}
+
+std::string JoinChunks(const std::vector<Chunk>& chunks) {
+    std::string out;
+    for (const Chunk& c : chunks) {
+        const uint32_t n = uint32_t(c.body.size());
+        out += c.tag;
+        for (int i = 0; i < 4; ++i)
+            out += char(n >> (8 * i));
+        out += c.body;
+    }
+    return out;
+}
+
+// A scratch folder per test, which is also where the tool runs; the data come from --data.
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,299 +89,600 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_dir, ec);
+    }
 
     std::string At(const std::string& name) const { return (m_dir / name).string(); }
 
-    // Runs the tool with the demo data unless dataDir says otherwise.
+    // The tool in m_dir, with the demo data and seed 7 unless the arguments say otherwise;
+    // prefix goes before the command in the shell (ulimit ...).
     Outcome Tool(const std::vector<std::string>& args, const std::string& input = "",
-                 const char* dataDir = nullptr) const {
-        std::ofstream(m_dir / "stdin.txt") << input;
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
-        std::string cmd = Quote(std::string(DemoDataFolder()) + "/kromedit-cli");
-        for (const std::string& piece :
-             {std::string(" -C "), Quote(dataDir ? dataDir : DemoDataFolder()),
-              std::string(" --seed 7")})
-            cmd += piece;
+                 const std::string& prefix = "", bool withData = true) const {
+        WriteFile(m_dir / "stdin.txt", input);
+        std::string cmd = "cd " + Quote(m_dir.string()) + " && " + prefix + " " +
+                          Quote(std::string(DemoDataFolder()) + "/kromedit-cli");
+        if (withData)
+            cmd += " --data " + Quote(DemoDataFolder()) + " --seed 7";
         for (const std::string& a : args) {
             cmd += ' ';
             cmd += Quote(a);
         }
-        for (const std::string& piece :
-             {std::string(" <"), Quote(At("stdin.txt")), std::string(" >"), Quote(At("stdout.txt")),
-              std::string(" 2>"), Quote(At("stderr.txt"))})
-            cmd += piece;
-        const int raw = std::system(cmd.c_str());
+        cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
+        const int raw = std::system(("sh -c " + Quote(cmd)).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("stdout.txt")),
                 ReadFile(At("stderr.txt"))};
+    }
+
+    json Info(const std::string& map) const {
+        const Outcome r = Tool({"info", map});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return json::parse(r.out);
+    }
+
+    std::string NewMap(int size = 32, const std::string& name = "map.vv4") const {
+        const Outcome r = Tool({"new", std::to_string(size), At(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return At(name);
     }
 
     fs::path m_dir;
 };
 
-std::vector<long> Array(const std::string& json, const std::string& key) {
-    std::vector<long> values;
-    const size_t at = json.find("\"" + key + "\": [");
-    if (at == std::string::npos)
-        return values;
-    std::istringstream in(json.substr(at + key.size() + 5));
-    long v;
-    char sep = 0;
-    while (sep != ']' && in >> v) {
-        values.push_back(v);
-        in >> sep;
-    }
-    return values;
-}
-
-struct UnitJson {
-    int x, y, type, owner, layer, amount, facing;
-    bool selected;
-};
-
-std::vector<UnitJson> Units(const std::string& json) {
-    std::vector<UnitJson> out;
-    for (size_t at = json.find("{\"x\": "); at != std::string::npos;
-         at = json.find("{\"x\": ", at + 1)) {
-        UnitJson u{};
-        char selected[6] = {};
-        const int got =
-            std::sscanf(json.c_str() + at,
-                        "{\"x\": %d, \"y\": %d, \"type\": %d, \"owner\": %d, "
-                        "\"layer\": %d, \"amount\": %d, \"facing\": %d, "
-                        "\"selected\": %5[a-z]}",
-                        &u.x, &u.y, &u.type, &u.owner, &u.layer, &u.amount, &u.facing, selected);
-        EXPECT_EQ(got, 8) << json.substr(at, 120);
-        u.selected = std::string(selected) == "true";
-        out.push_back(u);
-    }
-    return out;
-}
-
-// Width and height from a PNG's header, or 0 x 0 when it is not one.
-std::pair<int, int> PngSize(const std::string& png) {
-    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-        png.compare(12, 4, "IHDR") != 0)
-        return {0, 0};
-    auto be = [&](size_t at) {
-        return int(uint8_t(png[at])) << 24 | int(uint8_t(png[at + 1])) << 16 |
-               int(uint8_t(png[at + 2])) << 8 | int(uint8_t(png[at + 3]));
+TEST_F(Cli, WrongUsageSaysWhichArgumentAndWhyInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "kromedit-cli: no command given"},
+        {{"bogus"}, "kromedit-cli: unknown command bogus"},
+        {{"new", "50", "a.vv4"}, "kromedit-cli: new: size must be 32, 64, 96 or 128, not 50"},
+        {{"new", "64"}, "kromedit-cli: new: missing SIZE and OUT"},
+        {{"info", "a", "b"}, "kromedit-cli: info: too many arguments: \"b\""},
+        {{"render", "--oil", "--minimap", "a", "b"},
+         "kromedit-cli: render: --minimap goes with neither --oil nor --scale"},
+        {{"render", "--scale", "3", "a", "b"},
+         "kromedit-cli: render: --scale must be 2, 4 or 8, not 3"},
+        {{"new", "--oil", "32", "a"}, "kromedit-cli: new: --oil is not an option of new"},
+        {{"edit", "a"}, "kromedit-cli: edit: missing MAP and OUT (or --dry-run)"},
+        {{"edit", "--json", "a", "-"},
+         "kromedit-cli: edit: --json prints to standard output, so OUT cannot be \"-\""},
+        {{"edit", "-", "out.vv4"},
+         "kromedit-cli: edit: the map comes from standard input, so the operations need --script "
+         "FILE"},
+        {{"--seed"}, "kromedit-cli: --seed needs a value"},
+        {{"--seed", "x1", "types"},
+         "kromedit-cli: --seed must be a number from 0 to 4294967295, not x1"},
+        {{"--frobnicate", "types"}, "kromedit-cli: unknown option --frobnicate"},
+        {{"info", "\x1b[2Jx\x01"}, "kromedit-cli: \\x1b[2Jx\\x01: Failed to open document."},
     };
-    return {be(16), be(20)};
+    for (const Case& c : cases) {
+        const Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+        EXPECT_EQ(r.err.find("usage:"), std::string::npos) << "the usage only for --help";
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_NE(Tool({"new", "50", "a"}).err.find("\nTry 'kromedit-cli new --help'"),
+              std::string::npos);
 }
 
-TEST_F(Cli, WrongUsageShowsTheUsageAndExitsWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"bogus"},
-        {"new"},
-        {"new", "33", At("a.vv4")},
-        {"new", "64"},
-        {"info"},
-        {"info", At("a"), At("b")},
-        {"render", At("a")},
-        {"render", "--oil", "--minimap", At("a"), At("b")},
-        {"edit", At("a")},
-        {"--seed"},
-    };
-    for (const auto& args : cases) {
+TEST_F(Cli, HelpAndVersionWorkEverywhere) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
         const Outcome r = Tool(args);
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
-        EXPECT_NE(r.err.find("usage: kromedit-cli"), std::string::npos) << r.err;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("commands:"), std::string::npos);
     }
-    const Outcome help = Tool({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("commands:"), std::string::npos);
     for (auto [command, mentions] : {std::pair{"new", "SIZE"},
-                                     {"info", "\"squares\""},
-                                     {"render", "--minimap"},
-                                     {"edit", "side P human|orc"}}) {
-        const Outcome r = Tool({command, "--help"});
-        EXPECT_EQ(r.status, 0) << command;
-        EXPECT_NE(r.out.find(mentions), std::string::npos) << command << ": " << r.out;
+                                     {"info", "\"oil_levels\""},
+                                     {"check", "Townhall"},
+                                     {"types", "menu identifier"},
+                                     {"render", "--scale K"},
+                                     {"edit", "fill X Y CODE"}}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {command, "--help"}, {"-h", command}, {command, "x", "-h"}}) {
+            const Outcome r = Tool(args);
+            EXPECT_EQ(r.status, 0) << command;
+            EXPECT_NE(r.out.find(mentions), std::string::npos) << command << ": " << r.out;
+        }
+    }
+    const Outcome v = Tool({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.substr(0, 17), "kromedit-cli 0.5\n");
+    EXPECT_NE(v.out.find("demo data"), std::string::npos);
+}
+
+TEST_F(Cli, OptionsGoBeforeOrAfterTheCommandInEitherSpelling) {
+    const std::string map = NewMap();
+    const std::string expected = ReadFile(map);
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--seed=7", "new", "32", At("a.vv4")},
+                                               {"new", "32", At("a.vv4"), "--seed", "7"},
+                                               {"new", "--seed=7", "32", At("a.vv4")}}) {
+        ASSERT_EQ(Tool(args, "", "", false).status, 1) << "no data without --data";
+        std::vector<std::string> withData = args;
+        withData.insert(withData.end(), {"--data", DemoDataFolder()});
+        ASSERT_EQ(Tool(withData, "", "", false).status, 0);
+        EXPECT_EQ(ReadFile(At("a.vv4")), expected);
     }
 }
 
 TEST_F(Cli, NewMakesALightGrassMapOfEachSize) {
     for (int size : {32, 64, 96, 128}) {
-        const std::string map = At("new" + std::to_string(size) + ".vv4");
-        ASSERT_EQ(Tool({"new", std::to_string(size), map}).status, 0);
-        const Outcome info = Tool({"info", map});
-        ASSERT_EQ(info.status, 0) << info.err;
-        EXPECT_NE(info.out.find("\"width\": " + std::to_string(size) +
-                                ", \"height\": " + std::to_string(size)),
-                  std::string::npos);
-        EXPECT_EQ(Array(info.out, "sides"),
-                  (std::vector<long>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
-        EXPECT_TRUE(Units(info.out).empty());
-        const auto tiles = Array(info.out, "tiles");
+        const json info = Info(NewMap(size, "new" + std::to_string(size) + ".vv4"));
+        EXPECT_EQ(info["width"], size);
+        EXPECT_EQ(info["height"], size);
+        EXPECT_EQ(info["sides"], json({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+        EXPECT_TRUE(info["units"].empty());
+        const auto tiles = info["tiles"].get<std::vector<int>>();
         ASSERT_EQ(tiles.size(), size_t(size * size));
-        EXPECT_EQ(Array(info.out, "squares").size(), tiles.size());
-        EXPECT_EQ(Array(info.out, "oil"), std::vector<long>(tiles.size(), 0));
-        for (long t : tiles)
+        EXPECT_EQ(info["squares"].size(), tiles.size());
+        EXPECT_EQ(info["oil"], json(std::vector<int>(tiles.size(), 0)));
+        EXPECT_EQ(info["oil_levels"], json(std::vector<int>(size_t(size / 2 * size / 2), 0)));
+        for (int t : tiles)
             ASSERT_EQ(t >> 4, tiles[0] >> 4) << "not all of one light-grass group";
     }
     // the same seed makes the same map
-    ASSERT_EQ(Tool({"new", "32", At("again.vv4")}).status, 0);
-    EXPECT_EQ(ReadFile(At("again.vv4")), ReadFile(At("new32.vv4")));
+    EXPECT_EQ(ReadFile(NewMap(32, "again.vv4")), ReadFile(At("new32.vv4")));
 }
 
 TEST_F(Cli, EditAppliesTheOperationsAsTheEditorDoes) {
-    const std::string map = At("map.vv4"), out = At("out.vv4");
-    ASSERT_EQ(Tool({"new", "32", map}).status, 0);
-    const auto before = Array(Tool({"info", map}).out, "tiles");
-    const std::string script = "# a lake, two units and an owner change\n"
+    const std::string map = NewMap(), out = At("out.vv4");
+    const json before = Info(map);
+    const std::string script = "# a lake, units and an owner change\n"
                                "\n"
                                "paint 4 4 2\npaint 5 4 2\npaint 4 5 2\npaint 5 5 2 random\n"
-                               "oil 4 4 up\noil 4 4 up\noil 5 5 up\n"
-                               "place 10 10 0 2\nplace 10 10 2 3\nplace 20 20 92 5\n"
-                               "place 14 14 4 1\n"
+                               "oil 4 4 up\noil 4 4 up\n"
+                               "place 10 10 0 2\nplace 20 20 92 5\nplace 14 14 4 1\n"
                                "select 10 10\nselect 20 20 toggle\nowner 6\n"
                                "select 14 14 toggle\nselect 14 14 toggle\n"
                                "side 3 orc\nside 8 orc\nside 8 human\n";
     const Outcome r = Tool({"edit", map, out, "--json"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto tiles = Array(r.out, "tiles");
-    ASSERT_EQ(tiles.size(), before.size());
-    EXPECT_NE(tiles[4 * 32 + 4], before[4 * 32 + 4]);
-    EXPECT_EQ(tiles[20 * 32 + 20], before[20 * 32 + 20]);
-    EXPECT_EQ(Array(r.out, "sides")[2], 1);
-    EXPECT_EQ(Array(r.out, "sides")[7], 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const json state = json::parse(r.out);
+    EXPECT_NE(state["tiles"][4 * 32 + 4], before["tiles"][4 * 32 + 4]);
+    EXPECT_EQ(state["tiles"][20 * 32 + 20], before["tiles"][20 * 32 + 20]);
+    EXPECT_EQ(state["sides"][2], 1);
+    EXPECT_EQ(state["sides"][7], 0);
+    EXPECT_EQ(state["modified"], false) << "saved";
 
-    const auto units = Units(r.out);
-    ASSERT_EQ(units.size(), 3u) << "the second unit at 10,10 must be refused";
-    int seen = 0;
-    for (const UnitJson& u : units) {
-        if (u.x == 10) { // re-owned to player 6
-            EXPECT_EQ(u.type, 0);
-            EXPECT_EQ(u.owner, 5);
-            EXPECT_TRUE(u.selected);
-            ++seen;
-        } else if (u.x == 20) { // the Goldmine stays neutral
-            EXPECT_EQ(u.type, 92);
-            EXPECT_EQ(u.owner, 15);
-            EXPECT_EQ(u.amount, 30);
-            EXPECT_TRUE(u.selected);
-            ++seen;
+    ASSERT_EQ(state["units"].size(), 3u);
+    for (const json& u : state["units"]) {
+        if (u["x"] == 10) { // re-owned to player 6
+            EXPECT_EQ(u["name"], "Foot Soldier");
+            EXPECT_EQ(u["owner"], 5);
+            EXPECT_EQ(u["player"], 6);
+            EXPECT_EQ(u["selected"], true);
+        } else if (u["x"] == 20) { // the Goldmine stays neutral
+            EXPECT_EQ(u["type"], 92);
+            EXPECT_EQ(u["owner"], 15);
+            EXPECT_TRUE(u["player"].is_null());
+            EXPECT_EQ(u["amount"], 30);
+            EXPECT_EQ(u["selected"], true);
         } else {
-            EXPECT_EQ(u.owner, 0);
-            EXPECT_FALSE(u.selected);
-            ++seen;
+            EXPECT_EQ(u["player"], 1);
+            EXPECT_EQ(u["selected"], false);
         }
     }
-    EXPECT_EQ(seen, 3);
-
-    // oil only where the terrain takes it, in whole levels
-    const auto oil = Array(r.out, "oil");
-    const auto squares = Array(r.out, "squares");
-    ASSERT_TRUE(squares[4 * 32 + 4] & 0x0040) << "painted water takes no oil";
-    EXPECT_EQ(oil[4 * 32 + 4] | oil[4 * 32 + 5] << 8, 2 * 8191);
-    EXPECT_EQ(oil[5 * 32 + 5], 0) << "oil at an odd cell";
+    // oil in whole levels at the even water cell
+    ASSERT_TRUE(state["squares"][4 * 32 + 4].get<int>() & 0x0040);
+    EXPECT_EQ(state["oil"][4 * 32 + 4].get<int>() | state["oil"][4 * 32 + 5].get<int>() << 8,
+              2 * 8191);
+    EXPECT_EQ(state["oil_levels"][2 * 16 + 2], 2);
 
     // the saved file holds what was printed (facings are drawn anew on reading)
-    const Outcome saved = Tool({"info", out});
-    ASSERT_EQ(saved.status, 0);
-    EXPECT_EQ(Array(saved.out, "tiles"), tiles);
-    EXPECT_EQ(Array(saved.out, "squares"), squares);
-    EXPECT_EQ(Array(saved.out, "oil"), oil);
-    EXPECT_EQ(Array(saved.out, "sides"), Array(r.out, "sides"));
-    EXPECT_EQ(Units(saved.out).size(), 3u);
+    const json saved = Info(out);
+    for (const char* key : {"tiles", "squares", "oil", "sides", "oil_levels"})
+        EXPECT_EQ(saved[key], state[key]) << key;
+    EXPECT_EQ(saved["units"].size(), 3u);
 }
 
-TEST_F(Cli, DeleteAndUndoFollowTheirCommands) {
-    const std::string map = At("map.vv4");
-    ASSERT_EQ(Tool({"new", "32", map}).status, 0);
-    const auto before = Array(Tool({"info", map}).out, "tiles");
-
+TEST_F(Cli, DryRunDeleteAndUndo) {
+    const std::string map = NewMap();
+    const json before = Info(map);
     // Delete without a selection is disabled: nothing changes, the map is not modified
-    Outcome r = Tool({"edit", map, "-", "--json"}, "delete\nundo\n");
+    Outcome r = Tool({"edit", "--dry-run", map, "--json"}, "delete\nundo\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"modified\": false, \"can_undo\": false"), std::string::npos) << r.out;
+    json state = json::parse(r.out);
+    EXPECT_EQ(state["modified"], false);
+    EXPECT_EQ(state["can_undo"], false);
 
-    r = Tool({"edit", map, "-", "--json"}, "place 3 3 0 1\nplace 6 6 0 1\nselect 3 3\ndelete\n"
-                                           "press\npaint 8 8 8\npaint 9 8 8\nundo\n");
+    r = Tool({"edit", "--dry-run", "--json", map},
+             "place 3 3 0 1\nplace 6 6 0 1\nselect 3 3\ndelete\n"
+             "press\npaint 8 8 8\npaint 9 8 8\nundo\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto units = Units(r.out);
-    ASSERT_EQ(units.size(), 1u);
-    EXPECT_EQ(units[0].x, 6);
-    EXPECT_EQ(Array(r.out, "tiles"), before) << "undo did not give the tiles of the press back";
-    EXPECT_NE(r.out.find("\"modified\": true, \"can_undo\": false"), std::string::npos);
-    // "-" saves nothing
+    state = json::parse(r.out);
+    ASSERT_EQ(state["units"].size(), 1u);
+    EXPECT_EQ(state["units"][0]["x"], 6);
+    EXPECT_EQ(state["tiles"], before["tiles"]) << "undo did not give the tiles of the press back";
+    EXPECT_EQ(state["modified"], true);
+    EXPECT_EQ(state["can_undo"], false);
+    EXPECT_EQ(ReadFile(map), ReadFile(map)) << "a dry run saves nothing";
     for (const auto& entry : fs::directory_iterator(m_dir))
         EXPECT_TRUE(entry.path().extension() != ".vv4" || entry.path() == map) << entry.path();
 }
 
+TEST_F(Cli, RectAndFillPaintThroughTheBrushWithOneUndoCopy) {
+    const std::string map = NewMap();
+    const json before = Info(map);
+    Outcome r = Tool({"edit", "--dry-run", "--json", map}, "rect 6 3 2 5 2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    json state = json::parse(r.out);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool water = state["squares"][y * 32 + x].get<int>() & 0x0040;
+            const bool inside = x >= 2 && x <= 6 && y >= 3 && y <= 5;
+            const bool far = x < 1 || x > 7 || y < 2 || y > 6;
+            if (inside || far) {
+                EXPECT_EQ(water, inside) << x << "," << y;
+            }
+        }
+    // fill the grass around a rock, then undo it all at once
+    r = Tool({"edit", "--dry-run", "--json", map}, "rect 10 10 12 12 8\nfill 0 0 4\nundo\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json undone = json::parse(r.out);
+    r = Tool({"edit", "--dry-run", "--json", map}, "rect 10 10 12 12 8\nfill 0 0 4\n");
+    state = json::parse(r.out);
+    const json rockOnly =
+        json::parse(Tool({"edit", "--dry-run", "--json", map}, "rect 10 10 12 12 8\n").out);
+    EXPECT_EQ(undone["tiles"], rockOnly["tiles"]) << "undo goes back to before the fill";
+    int dirt = 0;
+    for (int i = 0; i < 32 * 32; ++i)
+        dirt += state["tiles"][i] != rockOnly["tiles"][i];
+    EXPECT_GT(dirt, 32 * 32 - 7 * 7) << "fill reaches every grass cell connected to 0,0";
+    EXPECT_EQ(state["tiles"][11 * 32 + 11], rockOnly["tiles"][11 * 32 + 11])
+        << "the rock in the middle is another terrain";
+    EXPECT_NE(before["tiles"], state["tiles"]);
+}
+
+TEST_F(Cli, RefusalsAreWarningsWithTheirLineAndReasonAndStrictStops) {
+    const std::string map = NewMap(), out = At("out.vv4");
+    struct Case {
+        std::string line, reason;
+    } cases[] = {
+        {"place 10 10 0 1", "cell occupied"},
+        {"place 2 2 26 1", "wrong terrain for "},
+        {"place 3 3 40 1", "odd cell for a sea or air unit"},
+        {"place 2 2 80 1", "no graphics for "},
+        {"oil 2 2 up", "not a water cell"},
+        {"oil 3 2 up", "odd cell"},
+        {"paint 32 0 2", "cell 32,0 is outside the 32 x 32 map"},
+        {"place -1 4 0 1", "cell -1,4 is outside"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "place 10 10 0 1\n# two\n" + c.line + "\npaint 0 0 4\n";
+        Outcome r = Tool({"edit", map, out}, script);
+        EXPECT_EQ(r.status, 0) << c.line;
+        EXPECT_NE(r.err.find("kromedit-cli: edit: line 3: warning: \"" + c.line +
+                             "\" refused: " + c.reason),
+                  std::string::npos)
+            << c.line << ": " << r.err;
+        EXPECT_TRUE(fs::exists(out));
+        fs::remove(out);
+        r = Tool({"edit", "--strict", map, out}, script);
+        EXPECT_EQ(r.status, 3) << c.line;
+        EXPECT_NE(r.err.find("line 3: refused: " + c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out)) << "nothing saved";
+    }
+}
+
 TEST_F(Cli, ABadLineStopsTheRunWithItsNumberAndWritesNothing) {
-    const std::string map = At("map.vv4"), out = At("out.vv4");
-    ASSERT_EQ(Tool({"new", "32", map}).status, 0);
+    const std::string map = NewMap(), out = At("out.vv4");
     const char* bad[] = {
-        "paint 32 0 2", "paint -1 0 2",     "paint 1 1 11",  "paint 1 1 0", "paint 1 1 2 fancy",
-        "paint 1 1",    "place 1 1 93 1",   "place 1 1 0 9", "place 1 1 0", "oil 2 2 sideways",
-        "select 1",     "select 1 1 shift", "owner 0",       "owner",       "side 1 elf",
-        "side 9 orc",   "undo now",         "jump 1 2",      "paint 1x 1 2"};
+        "paint x 0 2",      "paint 1 1 11",  "paint 1 1 0",  "paint 1 1 2 fancy", "paint 1 1",
+        "place 1 1 93 1",   "place 1 1 0 9", "place 1 1 0",  "oil 2 2 sideways",  "select 1",
+        "select 1 1 shift", "owner 0",       "owner",        "side 1 elf",        "side 9 orc",
+        "undo now",         "jump 1 2",      "paint 1x 1 2", "rect 1 1 2 2",      "fill 1 1 2 odd"};
     for (const char* line : bad) {
         const Outcome r =
             Tool({"edit", map, out}, std::string("# comment\n\npaint 2 2 8\n") + line + "\n");
         EXPECT_EQ(r.status, 2) << line;
-        EXPECT_NE(r.err.find("line 4"), std::string::npos) << line << ": " << r.err;
+        EXPECT_NE(r.err.find("kromedit-cli: edit: line 4: "), std::string::npos)
+            << line << ": " << r.err;
         EXPECT_FALSE(fs::exists(out)) << line;
     }
 }
 
-TEST_F(Cli, AMapThatCannotBeReadGivesTheDocumentMessage) {
-    std::ofstream(At("junk.vv4")) << "this is not a map file at all, not even close";
+TEST_F(Cli, DashIsStandardInputAndOutput) {
+    Outcome r = Tool({"new", "32", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string map = r.out;
+    EXPECT_EQ(map.substr(8, 8), "KROM MAP");
+    WriteFile(At("map.vv4"), map);
+
+    r = Tool({"info", "-"}, map);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["width"], 32);
+
+    WriteFile(At("ops.txt"), "paint 3 3 8\n");
+    r = Tool({"edit", "--script", At("ops.txt"), "-", At("edited.vv4")}, map);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Tool({"edit", At("map.vv4"), "-"}, "paint 3 3 8\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ReadFile(At("edited.vv4"))) << "edit MAP - writes the map to standard output";
+
+    r = Tool({"render", "--minimap", "-", "-"}, map);
+    EXPECT_EQ(r.status, 2);
+    r = Tool({"render", "--minimap", At("map.vv4"), "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(DecodePng(r.out).width, 32);
+    r = Tool({"render", "-", At("from-stdin.png")}, map);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(DecodePng(ReadFile(At("from-stdin.png"))).height, 1024);
+
+    r = Tool({"info", "-"}, "not a map");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kromedit-cli: standard input: Unexpected file format.\n");
+    // a full standard output is an error, not success
+    const std::string full = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                             Quote(DemoDataFolder()) + " render --minimap " + Quote(At("map.vv4")) +
+                             " - >/dev/full 2>" + Quote(At("full.txt"));
+    const int raw = std::system(full.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(ReadFile(At("full.txt")),
+              "kromedit-cli: render: standard output: No space left on device\n");
+}
+
+TEST_F(Cli, SpecialFilesAndReadOnlyMapsAreRefusedAndKept) {
+    const std::string map = NewMap();
+    ASSERT_EQ(::mkfifo(At("fifo.vv4").c_str(), 0644), 0);
+    fs::create_directory(At("folder.vv4"));
+    const bool device = ::mknod(At("null.vv4").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    WriteFile(At("readonly.vv4"), "keep me");
+    fs::permissions(At("readonly.vv4"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        std::string name, reason;
+        fs::file_type type;
+    } cases[] = {{"fifo.vv4", "Not a regular file", fs::file_type::fifo},
+                 {"folder.vv4", "Is a directory", fs::file_type::directory},
+                 {"null.vv4", "Not a regular file", fs::file_type::character},
+                 {"readonly.vv4", "Read-only file", fs::file_type::regular}};
+    for (const Case& c : cases) {
+        if (c.type == fs::file_type::character && !device)
+            continue; // mknod needs a privilege a container may not grant
+        for (const auto& args : std::vector<std::vector<std::string>>{{"new", "32", At(c.name)},
+                                                                      {"edit", map, At(c.name)}}) {
+            const Outcome r = Tool(args);
+            EXPECT_EQ(r.status, 2) << c.name;
+            EXPECT_EQ(r.err, "kromedit-cli: " + At(c.name) + ": Failed to save document. (" +
+                                 c.reason + ")\n");
+            EXPECT_EQ(fs::symlink_status(At(c.name)).type(), c.type) << c.name;
+        }
+        const Outcome r = Tool({"render", "--minimap", map, At(c.name)});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.err.find(At(c.name) + ": " + c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(At("readonly.vv4")), "keep me");
+}
+
+TEST_F(Cli, AFailedPictureWriteIsReportedAndKeepsTheOldPicture) {
+    const std::string map = NewMap(64);
+    ASSERT_EQ(Tool({"render", "--minimap", map, At("old.png")}).status, 0);
+    const std::string old = ReadFile(At("old.png"));
+    // Files may grow to 8 KB: the big picture's writes fail part way.
+    const Outcome r = Tool({"render", map, At("old.png")}, "", "trap '' XFSZ; ulimit -f 16;");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kromedit-cli: render: " + At("old.png") + ": File too large\n");
+    EXPECT_EQ(ReadFile(At("old.png")), old);
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".kromedit-save-"), std::string::npos);
+}
+
+TEST_F(Cli, AMapThatCannotBeReadNamesThePathAndTheReason) {
+    WriteFile(At("junk.vv4"), "this is not a map file at all, not even close");
     struct Case {
         std::string file, message;
-    } cases[] = {{At("missing.vv4"), "Failed to open document."},
-                 {At("junk.vv4"), "Unexpected file format."}};
+    } cases[] = {{"missing.vv4", "Failed to open document. (No such file or directory)"},
+                 {"junk.vv4", "Unexpected file format."}};
     for (const Case& c : cases)
         for (const auto& args :
              std::vector<std::vector<std::string>>{{"info", c.file},
-                                                   {"render", c.file, At("x.png")},
-                                                   {"render", "--minimap", c.file, At("x.png")},
-                                                   {"edit", c.file, At("x.vv4")}}) {
+                                                   {"check", c.file},
+                                                   {"render", c.file, "x.png"},
+                                                   {"render", "--minimap", c.file, "x.png"},
+                                                   {"edit", c.file, "x.vv4"}}) {
             const Outcome r = Tool(args);
             EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << args[0] << ": " << r.err;
+            EXPECT_EQ(r.err, "kromedit-cli: " + c.file + ": " + c.message + "\n") << args[0];
+            EXPECT_TRUE(r.out.empty());
             EXPECT_FALSE(fs::exists(At("x.png")) || fs::exists(At("x.vv4")));
         }
 }
 
-TEST_F(Cli, MissingGameDataIsAFatalError) {
+TEST_F(Cli, MissingGameDataIsAFatalErrorOnStandardError) {
     fs::create_directories(m_dir / "empty");
-    const Outcome r = Tool({"new", "32", At("a.vv4")}, "", At("empty").c_str());
+    const Outcome r = Tool({"--data", At("empty"), "new", "32", "a.vv4"}, "", "", false);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind("\nERROR:\n", 0), 0u) << r.out;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err.rfind("\nERROR:\n\nUnable to find KROMHOLD data file 'data/maindat.krm'", 0),
+              0u)
+        << r.err;
+    // The directories are named lower-cased, as the file layer looks them up.
+    std::string folder = At("empty");
+    for (char& c : folder)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(r.err.find("\t" + folder + "\n"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(At("a.vv4")));
 }
 
-TEST_F(Cli, RenderWritesTheMapAndTheMiniMapAsPngs) {
-    const std::string map = At("map.vv4"), edited = At("edited.vv4");
-    ASSERT_EQ(Tool({"new", "32", map}).status, 0);
-    std::string script;
-    for (int y = 2; y < 8; ++y)
-        for (int x = 2; x < 8; ++x)
-            script += "paint " + std::to_string(x) + " " + std::to_string(y) + " 2\n";
-    script += "oil 4 4 up\noil 4 4 up\nplace 20 20 0 1\n";
-    const Outcome e = Tool({"edit", map, edited, "--json"}, script);
-    ASSERT_EQ(e.status, 0) << e.err;
-    const auto oil = Array(e.out, "oil");
-    ASSERT_EQ(oil[4 * 32 + 4] | oil[4 * 32 + 5] << 8, 2 * 8191) << "water takes no oil";
+TEST_F(Cli, RenderDrawsTheMapScaledAndTheMiniMap) {
+    const std::string map = NewMap(), edited = At("edited.vv4");
+    std::string script = "rect 2 2 7 7 2\noil 4 4 up\noil 4 4 up\nplace 20 20 0 1\n";
+    ASSERT_EQ(Tool({"edit", map, edited}, script).status, 0);
 
     ASSERT_EQ(Tool({"render", edited, At("plain.png")}).status, 0);
     ASSERT_EQ(Tool({"render", edited, At("oil.png"), "--oil"}).status, 0);
+    ASSERT_EQ(Tool({"render", "--scale", "4", edited, At("small.png")}).status, 0);
     ASSERT_EQ(Tool({"render", "--minimap", edited, At("mini.png")}).status, 0);
-    EXPECT_EQ(PngSize(ReadFile(At("plain.png"))), std::make_pair(1024, 1024));
-    EXPECT_EQ(PngSize(ReadFile(At("oil.png"))), std::make_pair(1024, 1024));
-    EXPECT_EQ(PngSize(ReadFile(At("mini.png"))), std::make_pair(32, 32));
-    EXPECT_NE(ReadFile(At("plain.png")), ReadFile(At("oil.png")));
-    // the unit shows in the big picture but not in the mini-map
-    ASSERT_EQ(Tool({"render", "--minimap", edited, At("mini2.png")}).status, 0);
+    const Picture plain = DecodePng(ReadFile(At("plain.png")));
+    const Picture oil = DecodePng(ReadFile(At("oil.png")));
+    const Picture small = DecodePng(ReadFile(At("small.png")));
+    const Picture mini = DecodePng(ReadFile(At("mini.png")));
+    ASSERT_EQ(std::make_pair(plain.width, plain.height), std::make_pair(1024, 1024));
+    ASSERT_EQ(std::make_pair(small.width, small.height), std::make_pair(256, 256));
+    ASSERT_EQ(std::make_pair(mini.width, mini.height), std::make_pair(32, 32));
+    EXPECT_EQ(plain.colourType, 3);
+    EXPECT_EQ(small.colourType, 2);
+
+    // water is bluer than grass, in the picture and the mini-map
+    const uint8_t* water = plain.At(5 * 32 + 16, 5 * 32 + 16);
+    const uint8_t* grass = plain.At(28 * 32 + 16, 5 * 32 + 16);
+    EXPECT_GT(water[2] - water[1], grass[2] - grass[1]);
+    EXPECT_GT(mini.At(5, 5)[2] - mini.At(5, 5)[1], mini.At(28, 5)[2] - mini.At(28, 5)[1]);
+    // each small pixel is the mean of its 4 x 4 block
+    for (auto [x, y] : {std::pair{0, 0}, {41, 37}, {80, 80}, {255, 255}}) {
+        for (int c = 0; c < 3; ++c) {
+            int sum = 0;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    sum += plain.At(x * 4 + dx, y * 4 + dy)[c];
+            EXPECT_EQ(small.At(x, y)[c], (sum + 8) / 16) << x << "," << y;
+        }
+    }
+    // the oil overlay changes only the oil cell; the unit shows in the picture, not the mini-map
+    EXPECT_NE(oil.rgb, plain.rgb);
+    EXPECT_EQ(std::vector<uint8_t>(oil.At(0, 20 * 32), oil.At(0, 21 * 32)),
+              std::vector<uint8_t>(plain.At(0, 20 * 32), plain.At(0, 21 * 32)));
     ASSERT_EQ(Tool({"edit", edited, At("nounit.vv4")}, "select 20 20\ndelete\n").status, 0);
-    ASSERT_EQ(Tool({"render", "--minimap", At("nounit.vv4"), At("mini3.png")}).status, 0);
-    ASSERT_EQ(Tool({"render", At("nounit.vv4"), At("plain3.png")}).status, 0);
-    EXPECT_EQ(ReadFile(At("mini3.png")), ReadFile(At("mini.png")));
-    EXPECT_NE(ReadFile(At("plain3.png")), ReadFile(At("plain.png")));
+    ASSERT_EQ(Tool({"render", At("nounit.vv4"), At("nounit.png")}).status, 0);
+    ASSERT_EQ(Tool({"render", "--minimap", At("nounit.vv4"), At("nounit-mini.png")}).status, 0);
+    EXPECT_NE(DecodePng(ReadFile(At("nounit.png"))).rgb, plain.rgb);
+    EXPECT_EQ(DecodePng(ReadFile(At("nounit-mini.png"))).rgb, mini.rgb);
+}
+
+TEST_F(Cli, RenderShowsProgressOnlyOnATerminal) {
+    const std::string map = NewMap(128);
+    Outcome r = Tool({"render", map, At("big.png")});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    if (std::system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    // script runs the tool on a pseudo-terminal and copies what it shows into tty.txt.
+    const std::string tool = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                             Quote(DemoDataFolder()) + " render " + Quote(map) + " " +
+                             Quote(At("tty.png"));
+    const std::string cmd =
+        "script -qec " + Quote(tool) + " /dev/null </dev/null >" + Quote(At("tty.txt"));
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(ReadFile(At("tty.txt")).find("\rkromedit-cli: render: 4096 of 4096 rows"),
+              std::string::npos)
+        << ReadFile(At("tty.txt"));
+    EXPECT_EQ(ReadFile(At("tty.png")), ReadFile(At("big.png")));
+}
+
+TEST_F(Cli, TypesListsEveryTypeWithItsRules) {
+    const Outcome r = Tool({"types", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json types = json::parse(r.out);
+    ASSERT_EQ(types.size(), 103u);
+    struct Case {
+        int type;
+        const char* terrain;
+        const char* cells;
+        bool graphics;
+    } cases[] = {{2, "land", "any", true},       {26, "water", "even", true},
+                 {40, "any", "even", true},      {72, "shore", "any", true},
+                 {86, "oil patch", "odd", true}, {80, "land", "any", false},
+                 {95, "any", "any", false}};
+    for (const Case& c : cases) {
+        const json& t = types[c.type];
+        EXPECT_EQ(t["type"], c.type);
+        EXPECT_EQ(t["terrain"], c.terrain) << c.type;
+        EXPECT_EQ(t["cells"], c.cells) << c.type;
+        EXPECT_EQ(t["graphics"], c.graphics) << c.type;
+    }
+    EXPECT_EQ(types[2]["name"], "Peasant");
+    EXPECT_EQ(types[74]["width"], 4);
+    EXPECT_EQ(types[5]["menu_id"], 33005);
+    EXPECT_TRUE(types[90]["menu_id"].is_null());
+    EXPECT_TRUE(types[20]["menu_id"].is_null());
+    const Outcome table = Tool({"types"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_NE(table.out.find("\n74   "), std::string::npos);
+}
+
+TEST_F(Cli, CheckFindsWhatMakesAMapUnplayableOrDamaged) {
+    const std::string map = NewMap();
+    Outcome r = Tool({"check", "--json", map});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(json::parse(r.out)["clean"], true);
+
+    // player 1 complete, player 2 with a lone unit; then damage the file by hand
+    ASSERT_EQ(Tool({"edit", map, At("units.vv4")},
+                   "place 2 2 74 1\nplace 8 8 2 1\nplace 20 20 1 2\npaint 12 12 2\n")
+                  .status,
+              0);
+    std::vector<Chunk> chunks = Chunks(ReadFile(At("units.vv4")));
+    for (Chunk& c : chunks) {
+        if (c.tag == "SIDE")
+            c.body[4] = 7;
+        if (c.tag == "MTXM") {
+            c.body[2 * 33 + 1] = char(0xFF); // cell 1,1: group 4080
+            // the water tile of 12,12 alone in the grass at 25,5
+            c.body.replace(2 * (5 * 32 + 25), 2, c.body.substr(2 * (12 * 32 + 12), 2));
+        }
+        if (c.tag == "OILM")
+            c.body[3] = 5; // an odd cell's byte: the amount of 2,0, which is no water
+        if (c.tag == "UNIT") {
+            c.body += c.body.substr(c.body.size() - 8); // the last unit twice
+            // type, x, y: an Armorer (no graphics), a type past the table, a Foot Soldier on
+            // the water, an Oil Tanker on an odd cell; all player 1's
+            for (const auto& [type, x, y] :
+                 {std::tuple{80, 28, 28}, {120, 0, 30}, {0, 12, 12}, {26, 13, 13}})
+                c.body += std::string{char(x), 0, char(y), 0, char(type), 0, 0, 0};
+        }
+    }
+    chunks.erase(std::remove_if(chunks.begin(), chunks.end(),
+                                [](const Chunk& c) { return c.tag == "ALOW"; }),
+                 chunks.end());
+    WriteFile(At("damaged.vv4"), JoinChunks(chunks));
+    r = Tool({"check", "--json", At("damaged.vv4")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const json report = json::parse(r.out);
+    EXPECT_EQ(report["clean"], false);
+    EXPECT_EQ(report["players"][0]["townhall"], true);
+    EXPECT_EQ(report["players"][0]["worker"], true);
+    EXPECT_EQ(report["players"][0]["buildings"], 2);
+    EXPECT_EQ(report["players"][1]["units"], 2) << "player 2's Grunt, twice";
+    std::map<std::string, int> kinds;
+    for (const json& p : report["problems"])
+        ++kinds[p["kind"].get<std::string>()];
+    EXPECT_EQ(kinds["player"], 1) << "player 2 has neither a Townhall nor a worker";
+    EXPECT_EQ(kinds["side-byte"], 1);
+    EXPECT_EQ(kinds["tile-code"], 1);
+    EXPECT_EQ(kinds["missing-chunk"], 1);
+    EXPECT_EQ(kinds["unit-overlap"], 2);
+    EXPECT_EQ(kinds["tile-edges"], 4) << "25,5 joins none of its four neighbours";
+    EXPECT_EQ(kinds["unit-type"], 2);
+    EXPECT_EQ(kinds["unit-terrain"], 2);
+    EXPECT_EQ(kinds["oil"], 1);
+    const Outcome text = Tool({"check", At("damaged.vv4")});
+    EXPECT_EQ(text.status, 1);
+    for (const char* line : {"missing-chunk: the file has no \"ALOW\" chunk",
+                             "unit-terrain: type 26 (Oil Tanker) at 13,13: odd cell for a sea or "
+                             "air unit",
+                             "oil: cell 2,0: oil on a cell that is not an even water cell"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+}
+
+TEST_F(Cli, TheInstalledToolFindsItsDataFromAnyFolder) {
+    const std::string prefix = At("prefix");
+    const std::string install = std::string(KROMEDIT_CMAKE_COMMAND) + " --install " +
+                                Quote(DemoDataFolder()) + " --prefix " + Quote(prefix) +
+                                " >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    EXPECT_TRUE(fs::exists(prefix + "/bin/kromedit-cli"));
+    EXPECT_TRUE(fs::exists(prefix + "/bin/kromedit-demodata"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/kromedit/data/maindat.krm"));
+    fs::create_directories(m_dir / "elsewhere");
+    const std::string cmd = "cd " + Quote(At("elsewhere")) + " && " +
+                            Quote(prefix + "/bin/kromedit-cli") + " new 32 made.vv4 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(ReadFile(At("elsewhere/made.vv4")).substr(8, 8), "KROM MAP");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "engine/Heap.h"
 #include "engine/Random.h"
 #include "engine/StringTable.h"
+#include "minimap/MiniMapPicture.h"
 #include "support/GameData.h"
 #include "tools/demodata/Terrain.h"
 
@@ -467,6 +468,32 @@ TEST_F(DemoTerrain, TheTileChooserFindsEveryPatternOfTheSet) {
             EXPECT_NE(g.words[code & 15], 0) << "group " << i;
         }
     }
+}
+
+// Through the archives and the mini-map's own picture: a map of each terrain, its tiles drawn as
+// the brush draws them, clean and filler alike, shows that terrain's colours on the mini-map.
+TEST_F(DemoTerrain, TheMiniMapOfEachTerrainShowsItsColours) {
+    SeedRandom(3);
+    std::array<Rgb, 11> means{};
+    for (uint8_t code = 1; code <= 8; ++code) {
+        CKromeditDoc doc;
+        ASSERT_TRUE(doc.NewMap(32, 32));
+        const Pattern solid = Corners(code, code, code, code);
+        for (int i = 0; i < 32 * 32; ++i)
+            doc.m_pTiles[i] = doc.FindTile(solid.data(), ID_PATTERN_RANDOM);
+        CMiniMapPicture picture;
+        picture.Update(doc);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                // The colour table holds the file's 6-bit colours times 4.
+                const ColorQuad& c = doc.m_colorTable[picture.Bits()[y * picture.Stride() + x]];
+                means[code].r += c.red / 4.0 / 1024;
+                means[code].g += c.green / 4.0 / 1024;
+                means[code].b += c.blue / 4.0 / 1024;
+            }
+    }
+    ExpectTerrainColours(means);
+    EXPECT_LT(means[7].Luma() + 3, means[5].Luma()) << "woods darker than dark grass";
 }
 
 // The three small archives open beside the main one, each serving its own range only.

@@ -195,6 +195,62 @@ TEST(UnitSprites, LaterRecordsShareOrAddData) {
         EXPECT_GT(U32(s, 4 + 8 * 10 + 4), U32(s, 4 + 8 * i + 4));
 }
 
+// Frame i of a sprite entry as pixels of the sprite's whole box, -1 where transparent; the
+// format is checked by CheckFrame.
+std::vector<int> BoxPixels(const Bytes& s, unsigned i) {
+    const unsigned boxW = s[2], boxH = s[3];
+    std::vector<int> box(boxW * boxH, -1);
+    const size_t rec = 4 + 8 * static_cast<size_t>(i);
+    const unsigned fx = s[rec], fy = s[rec + 1], w = s[rec + 2], h = s[rec + 3];
+    const uint32_t data = U32(s, rec + 4);
+    for (unsigned r = 0; r < h; ++r) {
+        size_t at = data + U16(s, data + 2 * r);
+        for (unsigned x = 0; x < w;) {
+            const uint8_t run = s.at(at++);
+            if (run & 0x80) {
+                x += run & 0x7F;
+                continue;
+            }
+            for (unsigned k = 0; k < run; ++k, ++x)
+                box.at((fy + r) * boxW + fx + x) = s.at(at++);
+        }
+    }
+    return box;
+}
+
+// The renderer centres a sprite's box on its unit's footprint. A building fills that square (a
+// shadow may fall beside it), keeps inside it, and shows its owner's colours on a good part of
+// itself, as every building's frame of each side does.
+TEST(UnitSprites, BuildingsFillTheirFootprintsInTheirOwnersColours) {
+    const Bytes& table = Entries().at(1000);
+    for (const SpriteFile& f : SpriteFiles()) {
+        if (f.type < 58)
+            continue;
+        SCOPED_TRACE("type " + std::to_string(f.type));
+        const Bytes& s = Entries().at(f.file);
+        const int boxW = s[2], boxH = s[3];
+        const int fw = 32 * S16(table, 1670 + 4 * f.type), fh = 32 * S16(table, 1672 + 4 * f.type);
+        const int left = boxW / 2 - fw / 2, top = boxH / 2 - fh / 2;
+        const std::vector<int> box = BoxPixels(s, 0);
+        int inside = 0, outside = 0, owner = 0, body = 0;
+        for (int y = 0; y < boxH; ++y)
+            for (int x = 0; x < boxW; ++x) {
+                const int p = box[y * boxW + x];
+                if (p < 0 || p == 205) // the dithered ground shadow
+                    continue;
+                const bool in = x >= left && x < left + fw && y >= top && y < top + fh;
+                (in ? inside : outside) += 1;
+                owner += p >= 208 && p <= 211;
+                ++body;
+            }
+        EXPECT_GT(inside, 0.85 * fw * fh) << "covers its footprint";
+        EXPECT_LT(outside, 0.02 * body) << "keeps inside it";
+        if (f.type < 90) {
+            EXPECT_GT(owner, 0.05 * body) << "wears its owner's colours";
+        }
+    }
+}
+
 TEST(UnitSprites, MarkerHasAGroundShadowAsFrame2) {
     const Bytes& s = Entries().at(1262);
     ASSERT_GE(U16(s, 0), 3u);

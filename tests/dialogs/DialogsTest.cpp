@@ -114,6 +114,12 @@ void DialogsTest::NewMapMakesTheChosenSize_data() {
         << 96;
     QTest::newRow("Small, then Return")
         << std::vector<Action>{ClickRadio("&Small (64x64)"), Key(Qt::Key_Return)} << 64;
+    QTest::newRow("arrows within the group")
+        << std::vector<Action>{Key(Qt::Key_Down), Key(Qt::Key_Down), Key(Qt::Key_Right),
+                               Key(Qt::Key_Up), Key(Qt::Key_Return)}
+        << 64;
+    QTest::newRow("Up from Large wraps to Extra Small")
+        << std::vector<Action>{Key(Qt::Key_Up), Key(Qt::Key_Return)} << 32;
     QTest::newRow("Cancel") << std::vector<Action>{ClickRadio("&Small (64x64)"),
                                                    ClickButton("&Cancel")}
                             << 0;

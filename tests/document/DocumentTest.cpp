@@ -53,12 +53,7 @@ TEST_F(DocTest, ConstructedDocumentDefaults) {
     EXPECT_EQ(doc.m_nHeight, 128);
     const uint8_t sides[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     EXPECT_EQ(std::memcmp(doc.m_sides, sides, 16), 0);
-    EXPECT_FALSE(doc.HasMap());
-    EXPECT_EQ(doc.m_pSquares, nullptr);
-    EXPECT_EQ(doc.m_pOil, nullptr);
-    EXPECT_EQ(doc.m_pUndoTiles, nullptr);
-    EXPECT_EQ(doc.m_pCellMarks, nullptr);
-    EXPECT_TRUE(doc.m_units.IsEmpty());
+    ExpectNoMap(doc);
     EXPECT_EQ(doc.m_bCanUndo, 0);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.m_nTileGroups, fixture::kGroupCount);

@@ -51,6 +51,16 @@ inline void FillMap(CKromeditDoc& doc, int w, int h, fixture::Group g = fixture:
     }
 }
 
+// None of the five per-cell arrays and no units: the state of a document without a map.
+inline void ExpectNoMap(const CKromeditDoc& doc) {
+    EXPECT_FALSE(doc.HasMap());
+    EXPECT_EQ(doc.m_pSquares, nullptr);
+    EXPECT_EQ(doc.m_pOil, nullptr);
+    EXPECT_EQ(doc.m_pUndoTiles, nullptr);
+    EXPECT_EQ(doc.m_pCellMarks, nullptr);
+    EXPECT_TRUE(doc.m_units.IsEmpty());
+}
+
 inline std::vector<uint8_t> SaveToMemory(CKromeditDoc& doc) {
     std::vector<uint8_t> out;
     CByteArchive ar(out);

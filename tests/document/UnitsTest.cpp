@@ -86,6 +86,12 @@ TEST_F(UnitsTest, FootprintCellsOutsideTheMapAreSkipped) {
     Square(7, 7) = 0;
     EXPECT_TRUE(doc.CanPlaceUnit(7, 7, 58));
     EXPECT_FALSE(doc.CanPlaceUnit(8, 7, 0));
+    // A top-left cell off the map is refused even for types that ignore the terrain, and for
+    // footprints that would still reach onto the map.
+    for (auto [x, y] :
+         {std::pair(-1, 0), std::pair(0, -1), std::pair(0, 8), std::pair(8, 8), std::pair(-2, -2)})
+        for (int type : {0, 14, 40, 58, 100})
+            EXPECT_FALSE(doc.CanPlaceUnit(x, y, type)) << type << " at " << x << "," << y;
     doc.AddUnit(7, 7, 58, 0);
     EXPECT_EQ(Square(7, 7), 0x0800);
     EXPECT_EQ(Square(6, 7), 0);

@@ -1,7 +1,9 @@
 // Unpack method 1 on hand-made bytes, and the packer's encoder round trips through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "EngineTestSupport.h"
 #include "engine/DataArchive.h"
@@ -139,6 +141,94 @@ TEST_F(LzssTest, EncoderPacksStructuredDataWellUnderHalf) {
     // Noise gains nothing and costs at most one flag byte per eight bytes.
     Bytes noise = RandomBytes(80000, 12);
     EXPECT_LE(packer::LzssEncode(noise).size(), noise.size() + noise.size() / 8 + 1);
+}
+
+// The format read the plain way: every byte through the ring, one at a time.
+Bytes DecodeThroughRing(const Bytes& packed, size_t size) {
+    uint8_t ring[4096] = {};
+    uint32_t write = 0, flags = 0;
+    size_t in = 0;
+    Bytes out;
+    const auto put = [&](uint8_t b) {
+        out.push_back(b);
+        ring[write] = b;
+        write = (write + 1) & 4095;
+    };
+    while (out.size() < size) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0)
+            flags = packed[in++] | 0xFF00u;
+        if (flags & 1) {
+            put(packed[in++]);
+            continue;
+        }
+        const uint32_t lo = packed[in++], hi = packed[in++];
+        const uint32_t from = lo | (hi & 0x0F) << 8;
+        for (uint32_t k = 0; k < (hi >> 4) + 3 && out.size() < size; ++k)
+            put(ring[(from + k) & 4095]);
+    }
+    return out;
+}
+
+// Random items whose sources lie mostly a few bytes behind the write position, where copies
+// overlap what they write.
+Bytes CloseReferences(size_t items, uint32_t maxDistance, unsigned seed, size_t& size) {
+    std::mt19937 rng(seed);
+    Bytes packed;
+    uint32_t write = 0;
+    size = 0;
+    size_t flagAt = 0;
+    for (size_t i = 0; i < items; ++i) {
+        if (i % 8 == 0) {
+            flagAt = packed.size();
+            packed.push_back(0);
+        }
+        if (rng() % 4 == 0) {
+            packed[flagAt] |= uint8_t(1u << (i % 8));
+            packed.push_back(uint8_t(rng()));
+            write = (write + 1) & 4095;
+            ++size;
+            continue;
+        }
+        const uint32_t len = 3 + rng() % 16;
+        const uint32_t from = (write - 1 - rng() % maxDistance) & 4095;
+        packed.push_back(uint8_t(from));
+        packed.push_back(uint8_t(((len - 3) << 4) | (from >> 8)));
+        write = (write + len) & 4095;
+        size += len;
+    }
+    return packed;
+}
+
+TEST_F(LzssTest, OverlappingCopiesUnpackAsThroughTheRing) {
+    struct Case {
+        const char* name;
+        size_t items;
+        uint32_t maxDistance;
+        std::vector<uint32_t> pieces; // empty: one read of the whole entry
+    };
+    const Case cases[] = {
+        {"distance 1..8, one read", 20000, 8, {}},
+        {"distance 1..3, one read", 20000, 3, {}},
+        {"distance 1..20, one read", 20000, 20, {}},
+        {"distance 1..8, cut into odd reads", 5000, 8, {1, 7, 300, 5, 4096, 13}},
+        {"anywhere in the ring", 20000, 4096, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        size_t size = 0;
+        const Bytes packed = CloseReferences(c.items, c.maxDistance, 31, size);
+        OpenPacked(packed, uint32_t(size));
+        ASSERT_EQ(DataEntrySize(1), size);
+        std::vector<uint32_t> pieces;
+        for (size_t done = 0, i = 0; done < size; ++i) {
+            const uint32_t want = c.pieces.empty() ? uint32_t(size) : c.pieces[i % c.pieces.size()];
+            pieces.push_back(uint32_t(std::min<size_t>(want, size - done)));
+            done += pieces.back();
+        }
+        EXPECT_EQ(ReadPieces(pieces), DecodeThroughRing(packed, size));
+    }
 }
 
 } // namespace

@@ -84,15 +84,28 @@ TEST(Palette, GameColoursAreTheFileTimesFourAndTheEndsAreStatic) {
 
 TEST(PaletteDeathTest, ShortPaletteIsADataFileError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (size_t size : {size_t(0), size_t(767)}) {
+        packer::Bytes file = PaletteFile();
+        file.resize(size);
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                Built b;
+                Build(b, file);
+            },
+            ::testing::ExitedWithCode(1), "\nERROR:\n\ndata file error\n\n")
+            << size << " bytes";
+    }
+}
+
+TEST(Palette, BytesPastTheLastColourAreIgnored) {
+    Built exact, longer;
+    Build(exact, PaletteFile());
     packer::Bytes file = PaletteFile();
-    file.resize(767);
-    EXPECT_EXIT(
-        {
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            Built b;
-            Build(b, file);
-        },
-        ::testing::ExitedWithCode(1), "\nERROR:\n\ndata file error\n\n");
+    file.insert(file.end(), 32, 0x3F);
+    Build(longer, file);
+    for (unsigned i = 0; i < 256; ++i)
+        EXPECT_TRUE(SameColour(longer.table[i], exact.entries[i])) << i;
 }
 
 // A palette with a distinct colour in every entry, the game range reserved for animation.

@@ -228,6 +228,26 @@ TEST_F(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
     EXPECT_EQ(Render(*doc, kWhole, true).bits, bare.bits);
 }
 
+TEST_F(RenderPass, ADirtyRectangleThatClipsToNothingDrawsNothing) {
+    auto doc = MakeMap();
+    AddRawUnit(*doc, 1, 1, kGround).m_nFlags |= kUnitSelected;
+    AddRawUnit(*doc, 2, 0, kAir, 0, 1);
+    const size_t oilCell = 2 * 32 + 2;
+    doc->m_pSquares[oilCell] |= 0x0040;
+    doc->m_pOil[oilCell] = 0xFF;
+    ASSERT_NE(Render(*doc, kWhole, true).bits, Picture(256, 256).bits);
+    const Rect nothing[] = {
+        Rect(40, 40, 40, 80),      // empty to begin with
+        Rect(-200, -200, -1, 100), // left of the map
+        Rect(1024, 0, 2000, 2000), // right of the 32-cell map
+        Rect(300, 300, 600, 600),  // on the map, past what the 256-pixel surface holds
+        Rect(500, -90, 400, 10),   // inside out
+    };
+    for (const Rect& dirty : nothing)
+        EXPECT_EQ(Render(*doc, dirty, true).bits, Picture(256, 256).bits)
+            << dirty.left << "," << dirty.top << "," << dirty.right << "," << dirty.bottom;
+}
+
 TEST_F(RenderPass, AWideDirtyRectangleIsClippedToTheMapAndTheSurface) {
     auto doc = MakeMap();
     const Picture full = Render(*doc, kWhole, false, 1024, 1024);

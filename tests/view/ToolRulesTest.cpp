@@ -212,6 +212,30 @@ TEST(GrabSelect, TakesTheAirUnitFirstAndShiftToggles) {
     doc->RemoveView(&view);
 }
 
+TEST(EditCommands, OwnerAndDeleteActOnAnySelectionFromOneUnit) {
+    const std::pair<int, int> cells[] = {{4, 4}, {8, 4}, {12, 4}};
+    for (int selected : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << selected << " selected");
+        auto doc = NewMap();
+        for (auto [x, y] : cells)
+            doc->AddUnit(x, y, 0, 1);
+        for (int i = 0; i < selected; ++i)
+            doc->m_units[doc->HitTestUnit(cells[i].first, cells[i].second, 0)]->m_nFlags |=
+                kUnitSelected;
+        doc->SetModifiedFlag(false);
+        unsigned owner = ID_OWNER_FIRST;
+        OwnerCommand(*doc, ID_OWNER_FIRST + 4, owner);
+        EXPECT_EQ(owner, ID_OWNER_FIRST) << "the selection was there to take the owner";
+        EXPECT_TRUE(doc->IsModified());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(doc->m_units[doc->HitTestUnit(cells[i].first, cells[i].second, 0)]->m_nPlayer,
+                      i < selected ? 4 : 1)
+                << "unit " << i;
+        DeleteCommand(*doc);
+        EXPECT_EQ(doc->m_units.GetSize(), 3 - selected);
+    }
+}
+
 TEST(EditCommands, OwnerDeleteAndUndoActOnlyWhenEnabled) {
     auto doc = NewMap();
     doc->AddUnit(4, 4, 0, 1);

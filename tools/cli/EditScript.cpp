@@ -1,10 +1,12 @@
 #include "tools/cli/EditScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
 #include "tools/cli/CliDialogs.h"
 #include "view/EditCommands.h"
 #include "view/ToolRules.h"
@@ -14,6 +16,7 @@ struct EditOperation {
     const char* usage; // the arguments, as the help shows them
     size_t minArgs, maxArgs;
     CEditScript::Handler run;
+    const char* help;
 };
 
 namespace {
@@ -41,42 +44,116 @@ bool Player(const std::string& text, int& p, std::string& error) {
     return true;
 }
 
+bool TerrainCode(const std::string& text, int& code, std::string& error) {
+    if (!ParseInt(text, 1, 10, code))
+        return Fail(error, "terrain code must be 1 to 10, not \"" + text + "\"");
+    return true;
+}
+
+bool VariantRule(const CEditScript::Words& w, size_t at, unsigned& rule, std::string& error) {
+    rule = ID_PATTERN_CLEAN;
+    if (w.size() <= at)
+        return true;
+    if (w[at] == "clean")
+        rule = ID_PATTERN_CLEAN;
+    else if (w[at] == "filler")
+        rule = ID_PATTERN_FILLER;
+    else if (w[at] == "random")
+        rule = ID_PATTERN_RANDOM;
+    else
+        return Fail(error, "variant rule must be clean, filler or random, not \"" + w[at] + "\"");
+    return true;
+}
+
+std::string TypeName(int type) {
+    const char* name = UnitName(unsigned(type));
+    return name && *name ? std::string(name) : "type " + std::to_string(type);
+}
+
 } // namespace
 
-const EditOperation* CEditScript::FindOperation(const std::string& name) {
+std::span<const EditOperation> CEditScript::Operations() {
     static const EditOperation kOperations[] = {
-        {"paint", "X Y CODE [clean|filler|random]", 3, 4, &CEditScript::Paint},
-        {"place", "X Y TYPE OWNER", 4, 4, &CEditScript::Place},
-        {"oil", "X Y up|down", 3, 3, &CEditScript::Oil},
-        {"select", "X Y [toggle]", 2, 3, &CEditScript::Select},
-        {"deselect", "", 0, 0, &CEditScript::Deselect},
-        {"delete", "", 0, 0, &CEditScript::Delete},
-        {"owner", "P", 1, 1, &CEditScript::Owner},
-        {"side", "P human|orc", 2, 2, &CEditScript::Side},
-        {"press", "", 0, 0, &CEditScript::Press},
-        {"undo", "", 0, 0, &CEditScript::Undo},
+        {"paint", "X Y CODE [clean|filler|random]", 3, 4, &CEditScript::Paint,
+         "terrain CODE at the cell, the transitions around it repaired: 1 dark water,\n"
+         "  2 water, 3 dark dirt, 4 dirt, 5 dark grass, 6 grass, 7 trees, 8 rock, 9 human\n"
+         "  wall, 10 orc wall (clean by default)"},
+        {"rect", "X0 Y0 X1 Y1 CODE [rule]", 5, 6, &CEditScript::Rect,
+         "paint over the rectangle, both corner cells included, cell by cell in row order,\n"
+         "  after one undo copy as a press takes it"},
+        {"fill", "X Y CODE [rule]", 3, 4, &CEditScript::Fill,
+         "paint over the cells connected to X Y whose tiles have the same terrain (the same\n"
+         "  edges) as its own, in row order, after one undo copy"},
+        {"place", "X Y TYPE OWNER", 4, 4, &CEditScript::Place,
+         "unit or building TYPE (0 to 92, see the types command) of player OWNER,\n"
+         "  top-left at the cell, if the type has graphics and may stand there"},
+        {"oil", "X Y up|down", 3, 3, &CEditScript::Oil,
+         "one oil level more or less at an even cell of water"},
+        {"select", "X Y [toggle]", 2, 3, &CEditScript::Select,
+         "the Grab click on the cell: the unit there becomes the only one selected\n"
+         "  (toggle: its selection flips); no unit there clears the selection"},
+        {"deselect", "", 0, 0, &CEditScript::Deselect, "clears the selection"},
+        {"delete", "", 0, 0, &CEditScript::Delete, "deletes the selected units"},
+        {"owner", "P", 1, 1, &CEditScript::Owner,
+         "Player P's command: re-owns the selection, if any"},
+        {"side", "P human|orc", 2, 2, &CEditScript::Side,
+         "sets player P's side, as Player Types does"},
+        {"press", "", 0, 0, &CEditScript::Press,
+         "the undo copy of the tiles that a press of a tool takes"},
+        {"undo", "", 0, 0, &CEditScript::Undo,
+         "the Undo command: the tiles as the last press, rect or fill found them (units,\n"
+         "  oil and sides stay); one step, and nothing while it is disabled"},
     };
-    for (const EditOperation& op : kOperations)
+    return kOperations;
+}
+
+const EditOperation* CEditScript::FindOperation(const std::string& name) {
+    for (const EditOperation& op : Operations())
         if (name == op.name)
             return &op;
     return nullptr;
 }
 
+std::string CEditScript::OperationSummary() {
+    std::string out;
+    for (const EditOperation& op : Operations()) {
+        out += "  " + std::string(op.name) + (*op.usage ? " " : "") + op.usage + "\n";
+        std::istringstream lines(op.help);
+        for (std::string line; std::getline(lines, line);)
+            out += "      " + line.substr(line.find_first_not_of(' ')) + "\n";
+    }
+    return out;
+}
+
 CEditScript::CEditScript(CKromeditDoc& doc) : m_doc(doc), m_nOwner(ID_OWNER_FIRST) {}
 
-bool CEditScript::Run(std::istream& in, std::string& error) {
+void CEditScript::SetRefusals(RefusalSink sink, bool strict) {
+    m_refusals = std::move(sink);
+    m_bStrict = strict;
+}
+
+CEditScript::Result CEditScript::Run(std::istream& in, std::string& error) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string why;
         if (!RunLine(line, why)) {
             error = "line " + std::to_string(number) + ": " + why;
-            return false;
+            return Result::BadLine;
         }
+        if (m_strRefusal.empty())
+            continue;
+        if (m_bStrict) {
+            error = "line " + std::to_string(number) + ": refused: " + m_strRefusal;
+            return Result::Refused;
+        }
+        if (m_refusals)
+            m_refusals(number, line, m_strRefusal);
     }
-    return true;
+    return Result::Done;
 }
 
 bool CEditScript::RunLine(const std::string& line, std::string& error) {
+    m_strRefusal.clear();
     std::istringstream split(line);
     Words w;
     for (std::string word; split >> word;)
@@ -91,40 +168,109 @@ bool CEditScript::RunLine(const std::string& line, std::string& error) {
     return (this->*op->run)(w, error);
 }
 
-bool CEditScript::Cell(const Words& w, size_t at, int& x, int& y, std::string& error) const {
-    if (!ParseInt(w[at], 0, m_doc.m_nWidth - 1, x) ||
-        !ParseInt(w[at + 1], 0, m_doc.m_nHeight - 1, y))
-        return Fail(error, "\"" + w[at] + " " + w[at + 1] + "\" is not a cell of the " +
-                               std::to_string(m_doc.m_nWidth) + " x " +
-                               std::to_string(m_doc.m_nHeight) + " map");
+bool CEditScript::ParseCell(const Words& w, size_t at, int& x, int& y, bool& inside,
+                            std::string& error) const {
+    constexpr int kFar = 1 << 30;
+    if (!ParseInt(w[at], -kFar, kFar, x) || !ParseInt(w[at + 1], -kFar, kFar, y))
+        return Fail(error, "\"" + w[at] + " " + w[at + 1] + "\" is not a cell");
+    inside = m_doc.IsInside(x, y);
     return true;
+}
+
+std::string CEditScript::OutsideTheMap(int x, int y) const {
+    return "cell " + std::to_string(x) + "," + std::to_string(y) + " is outside the " +
+           std::to_string(m_doc.m_nWidth) + " x " + std::to_string(m_doc.m_nHeight) + " map";
 }
 
 bool CEditScript::Paint(const Words& w, std::string& error) {
     int x = 0, y = 0, code = 0;
-    if (!Cell(w, 1, x, y, error))
+    bool inside = false;
+    unsigned rule = 0;
+    if (!ParseCell(w, 1, x, y, inside, error) || !TerrainCode(w[3], code, error) ||
+        !VariantRule(w, 4, rule, error))
         return false;
-    if (!ParseInt(w[3], 1, 10, code))
-        return Fail(error, "terrain code must be 1 to 10, not \"" + w[3] + "\"");
-    unsigned rule = ID_PATTERN_CLEAN;
-    if (w.size() == 5) {
-        if (w[4] == "clean")
-            rule = ID_PATTERN_CLEAN;
-        else if (w[4] == "filler")
-            rule = ID_PATTERN_FILLER;
-        else if (w[4] == "random")
-            rule = ID_PATTERN_RANDOM;
-        else
-            return Fail(error,
-                        "variant rule must be clean, filler or random, not \"" + w[4] + "\"");
+    if (!inside)
+        Refuse(OutsideTheMap(x, y));
+    else
+        PaintCell(m_doc, x, y, uint8_t(code), rule);
+    return true;
+}
+
+bool CEditScript::Rect(const Words& w, std::string& error) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, code = 0;
+    bool in0 = false, in1 = false;
+    unsigned rule = 0;
+    if (!ParseCell(w, 1, x0, y0, in0, error) || !ParseCell(w, 3, x1, y1, in1, error) ||
+        !TerrainCode(w[5], code, error) || !VariantRule(w, 6, rule, error))
+        return false;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    const ::Rect cells =
+        ::Rect(x0, y0, x1 + 1, y1 + 1).Intersect(::Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
+    if (cells.IsEmpty()) {
+        Refuse("the rectangle lies outside the " + std::to_string(m_doc.m_nWidth) + " x " +
+               std::to_string(m_doc.m_nHeight) + " map");
+        return true;
     }
-    PaintCell(m_doc, x, y, uint8_t(code), rule);
+    m_doc.SaveUndo();
+    for (int y = cells.top; y < cells.bottom; ++y)
+        for (int x = cells.left; x < cells.right; ++x)
+            PaintCell(m_doc, x, y, uint8_t(code), rule);
+    if (!in0 || !in1)
+        Refuse("the part outside the map was left out");
+    return true;
+}
+
+bool CEditScript::Fill(const Words& w, std::string& error) {
+    int x0 = 0, y0 = 0, code = 0;
+    bool inside = false;
+    unsigned rule = 0;
+    if (!ParseCell(w, 1, x0, y0, inside, error) || !TerrainCode(w[3], code, error) ||
+        !VariantRule(w, 4, rule, error))
+        return false;
+    if (!inside) {
+        Refuse(OutsideTheMap(x0, y0));
+        return true;
+    }
+    const int width = m_doc.m_nWidth, height = m_doc.m_nHeight;
+    auto edgesAt = [&](int x, int y, uint8_t out[8]) {
+        m_doc.GetTileEdges(m_doc.m_pTiles[size_t(y) * width + x], out);
+    };
+    uint8_t start[8];
+    edgesAt(x0, y0, start);
+    // The region is found before anything is painted: painting changes the tiles around it.
+    std::vector<uint8_t> in(m_doc.CellCount(), 0);
+    std::vector<std::pair<int, int>> todo{{x0, y0}};
+    in[size_t(y0) * width + x0] = 1;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (!m_doc.IsInside(n[0], n[1]) || in[size_t(n[1]) * width + n[0]])
+                continue;
+            uint8_t edges[8];
+            edgesAt(n[0], n[1], edges);
+            if (!std::equal(edges, edges + 8, start))
+                continue;
+            in[size_t(n[1]) * width + n[0]] = 1;
+            todo.push_back({n[0], n[1]});
+        }
+    }
+    m_doc.SaveUndo();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (in[size_t(y) * width + x])
+                PaintCell(m_doc, x, y, uint8_t(code), rule);
     return true;
 }
 
 bool CEditScript::Place(const Words& w, std::string& error) {
     int x = 0, y = 0, type = 0, owner = 0;
-    if (!Cell(w, 1, x, y, error))
+    bool inside = false;
+    if (!ParseCell(w, 1, x, y, inside, error))
         return false;
     if (!ParseInt(w[3], 0, int(ID_UNIT_LAST - ID_UNIT_FIRST), type))
         return Fail(error, "unit type must be 0 to 92, not \"" + w[3] + "\"");
@@ -132,28 +278,57 @@ bool CEditScript::Place(const Words& w, std::string& error) {
         return false;
     const ToolState state{ID_UNIT_FIRST + unsigned(type), ID_SHADE_LIGHT, ID_PATTERN_CLEAN,
                           ID_OWNER_FIRST + unsigned(owner - 1)};
-    ActWithTool(m_doc, state, x, y, kMouseLeftButton);
+    if (inside && ActWithTool(m_doc, state, x, y, kMouseLeftButton))
+        return true;
+    // Why, in the order the tool's tests run.
+    if (!inside)
+        Refuse(OutsideTheMap(x, y));
+    else if (!UnitSprite(unsigned(type)))
+        Refuse("no graphics for " + TypeName(type));
+    else if (IsEvenCellType(unsigned(type)) && ((x | y) & 1))
+        Refuse("odd cell for a sea or air unit (" + TypeName(type) + ")");
+    else if (!m_doc.CanStayOnTerrain(x, y, type))
+        Refuse("wrong terrain for " + TypeName(type));
+    else
+        Refuse("cell occupied");
     return true;
 }
 
 bool CEditScript::Oil(const Words& w, std::string& error) {
     int x = 0, y = 0;
+    bool inside = false;
     if (w[3] != "up" && w[3] != "down")
         return UsageOf(*FindOperation("oil"), error);
-    if (!Cell(w, 1, x, y, error))
+    if (!ParseCell(w, 1, x, y, inside, error))
         return false;
+    const bool down = w[3] == "down";
+    if (!inside) {
+        Refuse(OutsideTheMap(x, y));
+        return true;
+    }
+    if (!m_doc.OilAllowed(x, y)) {
+        Refuse((x | y) & 1 ? "odd cell: oil lies on even cells" : "not a water cell");
+        return true;
+    }
+    const uint16_t before = m_doc.OilAmount(x, y);
     const ToolState state{ID_TOOL_OIL, ID_SHADE_LIGHT, ID_PATTERN_CLEAN, m_nOwner};
-    ActWithTool(m_doc, state, x, y, kMouseLeftButton | (w[3] == "down" ? kMouseControl : 0u));
+    ActWithTool(m_doc, state, x, y, kMouseLeftButton | (down ? kMouseControl : 0u));
+    if (m_doc.OilAmount(x, y) == before)
+        Refuse(down ? "no oil left to take" : "the oil is at its highest level");
     return true;
 }
 
 bool CEditScript::Select(const Words& w, std::string& error) {
     int x = 0, y = 0;
+    bool inside = false;
     if (w.size() == 4 && w[3] != "toggle")
         return UsageOf(*FindOperation("select"), error);
-    if (!Cell(w, 1, x, y, error))
+    if (!ParseCell(w, 1, x, y, inside, error))
         return false;
-    GrabSelect(m_doc, x, y, w.size() == 4);
+    if (!inside)
+        Refuse(OutsideTheMap(x, y));
+    else
+        GrabSelect(m_doc, x, y, w.size() == 4);
     return true;
 }
 

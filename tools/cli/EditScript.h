@@ -1,6 +1,9 @@
 #pragma once
 // Editing operations read one a line, applied as the editor's tools and commands apply them.
+// What the rules refuse is reported with its reason, which the editor itself keeps silent.
+#include <functional>
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,20 +12,32 @@ struct EditOperation;
 
 class CEditScript {
 public:
+    enum class Result { Done, BadLine, Refused };
+    // line number, the line, why it was refused.
+    using RefusalSink = std::function<void(int, const std::string&, const std::string&)>;
+
     explicit CEditScript(CKromeditDoc& doc);
 
-    // Applies every line; stops at the first that does not parse, with "line N: why" in error.
-    bool Run(std::istream& in, std::string& error);
+    // Each refusal goes to sink, and the run goes on; strict makes the first refusal end it.
+    void SetRefusals(RefusalSink sink, bool strict);
+    // Applies every line. Stops at the first that does not parse (BadLine) or, when strict, at
+    // the first refusal (Refused); error is then "line N: why".
+    Result Run(std::istream& in, std::string& error);
     // One line; empty lines and those starting with '#' do nothing. False with a reason when
-    // the line does not parse.
+    // the line does not parse; Refusal() then tells whether the rules refused it.
     bool RunLine(const std::string& line, std::string& error);
+    const std::string& Refusal() const { return m_strRefusal; }
+
+    // The operations' lines for the help, one a line.
+    static std::string OperationSummary();
 
     using Words = std::vector<std::string>;
-    // One operation of the table: its words, the operation's name first, already counted.
     using Handler = bool (CEditScript::*)(const Words& w, std::string& error);
 
 private:
     bool Paint(const Words& w, std::string& error);
+    bool Rect(const Words& w, std::string& error);
+    bool Fill(const Words& w, std::string& error);
     bool Place(const Words& w, std::string& error);
     bool Oil(const Words& w, std::string& error);
     bool Select(const Words& w, std::string& error);
@@ -33,11 +48,19 @@ private:
     bool Press(const Words& w, std::string& error);
     bool Undo(const Words& w, std::string& error);
 
-    bool Cell(const Words& w, size_t at, int& x, int& y, std::string& error) const;
+    // Parses X Y at w[at]; false with error when they are not numbers. inside tells whether
+    // the cell is on the map.
+    bool ParseCell(const Words& w, size_t at, int& x, int& y, bool& inside,
+                   std::string& error) const;
+    void Refuse(const std::string& why) { m_strRefusal = why; }
+    std::string OutsideTheMap(int x, int y) const;
 
-    // The table of operations, one row a name.
+    static std::span<const EditOperation> Operations();
     static const EditOperation* FindOperation(const std::string& name);
 
     CKromeditDoc& m_doc;
     unsigned m_nOwner; // the current owner command; the owner command sets it
+    RefusalSink m_refusals;
+    bool m_bStrict = false;
+    std::string m_strRefusal;
 };

@@ -1,117 +1,168 @@
-// kromedit-cli: makes, inspects, renders and edits map files with the editor's own code.
+// kromedit-cli: makes, inspects, checks, renders and edits map files with the editor's own code.
+#include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "document/MapCheck.h"
 #include "engine/DataLocation.h"
+#include "engine/FatalError.h"
 #include "engine/Random.h"
 #include "engine/Sprites.h"
+#include "platform/ByteArchive.h"
 #include "tools/cli/CliDialogs.h"
+#include "tools/cli/CliText.h"
 #include "tools/cli/EditScript.h"
 #include "tools/cli/MapImage.h"
 #include "tools/cli/MapJson.h"
+#include "tools/cli/Reports.h"
+#include "tools/common/OutputFile.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
-// Larger maps (only from files) would need a picture of a gigabyte and more.
-constexpr int kMaxRenderSize = 512;
+// The options a command may take, as bits.
+enum Option : unsigned {
+    kOil = 1,
+    kMiniMap = 2,
+    kScale = 4,
+    kJson = 8,
+    kDryRun = 16,
+    kStrict = 32,
+    kScript = 64,
+};
+
+struct Options {
+    unsigned given = 0;
+    int scale = 1;
+    std::string script;
+};
 
 const char* const kUsage =
-    "usage: kromedit-cli [-C DIR] [--seed N] COMMAND ARGS...\n"
+    "usage: kromedit-cli [OPTIONS] COMMAND ARGS...\n"
     "\n"
-    "Makes, inspects, renders and edits Kromhold map files (*.vv4) with the editor's own\n"
+    "Makes, inspects, checks, renders and edits Kromhold map files (*.vv4) with the editor's own\n"
     "document, terrain brush, unit rules and renderer. The game data are found as the editor\n"
     "finds them: data/ below the working directory, else below the directory named in its\n"
-    "path.krm.\n"
+    "path.krm; an installed copy falls back to its own data set in ../share/kromedit/data from\n"
+    "its program's folder. A MAP to read or a file to write may be \"-\": standard input or\n"
+    "standard output.\n"
     "\n"
-    "options (before the command):\n"
-    "  -C DIR     start as if in DIR (the game data and relative paths are found from there)\n"
-    "  --seed N   seed the random generator with N (tile variants, unit facings); the time by\n"
-    "             default, as in the editor\n"
-    "  --help     this text; COMMAND --help explains a command\n"
+    "options (before or after the command):\n"
+    "  -C DIR        start as if in DIR: the game data and relative paths are found from there\n"
+    "  --data DIR    look for the game data as if started in DIR; relative paths stay where\n"
+    "                you are\n"
+    "  --seed N      seed the random generator with N (tile variants, unit facings); the time\n"
+    "                by default, as in the editor\n"
+    "  -h, --help    this text; COMMAND --help explains a command\n"
+    "  --version     the version and the origin of the data set\n"
     "\n"
     "commands:\n"
-    "  new SIZE OUT                 a new light-grass map of SIZE x SIZE cells\n"
-    "  info MAP                     the map's whole state as one JSON object\n"
-    "  render MAP OUT.png [--oil]   the whole map at 32 pixels a cell\n"
-    "  render --minimap MAP OUT.png the mini-map, one pixel a cell\n"
-    "  edit MAP OUT [--json]        applies editing operations read from standard input\n"
+    "  new SIZE OUT                  a new light-grass map of SIZE x SIZE cells\n"
+    "  info MAP                      the map's whole state as one JSON object\n"
+    "  check [--json] MAP            what would make the map unplayable or damaged\n"
+    "  types [--json]                the unit types, their footprints and placement rules\n"
+    "  render [--oil] [--scale K] MAP OUT.png   the whole map at 32 pixels a cell\n"
+    "  render --minimap MAP OUT.png  the mini-map, one pixel a cell\n"
+    "  edit [--json] [--strict] [--script FILE] MAP OUT   editing operations, then a save\n"
+    "  edit --dry-run [--json] [--strict] [--script FILE] MAP   the same without saving\n"
     "\n"
-    "exit status: 0 done; 1 a game data error (its text on standard output); 2 wrong usage,\n"
-    "a map that cannot be read or written, or a bad editing line.\n";
+    "exit status: 0 done (check: nothing found); 1 a game data error (its text on standard\n"
+    "error), or check found something; 2 wrong usage, a map or picture that cannot be read or\n"
+    "written, or a bad editing line; 3 edit --strict met a refusal.\n";
 
 const char* const kNewHelp =
     "usage: kromedit-cli new SIZE OUT\n"
     "\n"
     "Makes a map of SIZE x SIZE cells (32, 64, 96 or 128) as File > New does: every cell a\n"
     "clean light-grass tile of a random variant, no units, no oil, every player Human. Saves it\n"
-    "to OUT.\n";
+    "to OUT (\"-\": standard output).\n";
 
 const char* const kInfoHelp =
     "usage: kromedit-cli info MAP\n"
     "\n"
-    "Prints one JSON object: {\"width\", \"height\", \"sides\": [16 numbers], \"units\": [{\"x\",\n"
-    "\"y\", \"type\", \"owner\", \"layer\", \"amount\", \"facing\", \"selected\"} in list order],\n"
-    "\"tiles\": [tile codes], \"squares\": [square values, unit occupancy bits included],\n"
-    "\"oil\": [oil bytes]}; the per-cell arrays run row by row from the top. Facings are drawn\n"
-    "anew whenever a map is read (see --seed).\n";
+    "Prints one JSON object, written as it goes:\n"
+    "  \"width\", \"height\"  the size in cells\n"
+    "  \"sides\"    the 16 bytes of the SIDE chunk: bytes 0-7 the side of players 1-8 (0 Human,\n"
+    "             1 Orc), bytes 8-14 unused, byte 15 2 in every map the editor makes\n"
+    "  \"units\"    in list order: {\"x\", \"y\" (top-left cell), \"type\", \"name\" (from the "
+    "game\n"
+    "             data, null for none), \"owner\" (the stored byte: 0-7, 15 neutral), \"player\"\n"
+    "             (1-8, as the edit operations number players; null when neutral), \"layer\",\n"
+    "             \"amount\", \"facing\", \"selected\"}\n"
+    "  \"tiles\"    tile codes (group x 16 + variant)\n"
+    "  \"squares\"  square values, the units' occupancy bits included\n"
+    "  \"oil\"      the oil bytes; an even cell's amount is the word at bytes x and x + 1\n"
+    "  \"oil_levels\"  the level 0-4 (amount / 8191) of each even cell, x and y even, row by\n"
+    "             row\n"
+    "The per-cell arrays run row by row from the top. Facings are drawn anew whenever a map is\n"
+    "read (see --seed).\n";
+
+const char* const kCheckHelp =
+    "usage: kromedit-cli check [--json] MAP\n"
+    "\n"
+    "Reports what would make the map unplayable or damaged: per player the units and buildings\n"
+    "and whether it has a Townhall and a worker (a player with units but without either is a\n"
+    "problem); units where the placement rules would refuse them now; units that overlap;\n"
+    "units of types without graphics or above 102; tile codes outside the tile group table;\n"
+    "cells whose edges do not join their neighbours'; oil on cells that are not even water\n"
+    "cells; side bytes of players 1-8 that are neither 0 nor 1; chunks the editor always\n"
+    "writes that the file lacks. Exit status 0 when nothing was found, 1 otherwise.\n";
+
+const char* const kTypesHelp =
+    "usage: kromedit-cli types [--json]\n"
+    "\n"
+    "The unit types 0-102: number, name from the game data, footprint in cells, whether it has\n"
+    "graphics (only those can be placed), the terrain it may stand on (land, water, shore for\n"
+    "shipyards and refineries, oil patch for oil rigs: anything but land, any), the cells (even\n"
+    "for sea and air units, odd for oil rigs as the editor's cursor snaps them, any) and the\n"
+    "menu identifier of its command (none for types without one).\n";
 
 const char* const kRenderHelp =
-    "usage: kromedit-cli render MAP OUT.png [--oil]\n"
+    "usage: kromedit-cli render [--oil] [--scale K] MAP OUT.png\n"
     "       kromedit-cli render --minimap MAP OUT.png\n"
     "\n"
-    "Writes the whole map as an indexed PNG in the map's colours: at 32 pixels a cell with its\n"
-    "tiles and units (with --oil also the oil levels of the water cells), or with --minimap the\n"
-    "mini-map picture, one pixel a cell.\n";
+    "Writes the whole map as a PNG in the map's colours: at 32 pixels a cell with its tiles and\n"
+    "units (with --oil also the oil levels of the water cells), or with --minimap the mini-map\n"
+    "picture, one pixel a cell. --scale K (2, 4 or 8) writes the picture K times smaller, each\n"
+    "pixel the average of its K x K block, as an RGB PNG. Any map the loader accepts renders,\n"
+    "in bands of cell rows; while standard error is a terminal, a large map shows its\n"
+    "progress there. OUT \"-\" writes to standard output.\n";
 
-const char* const kEditHelp =
-    "usage: kromedit-cli edit MAP OUT [--json]\n"
-    "\n"
-    "Reads editing operations from standard input, one a line, and applies them as the editor's\n"
-    "tools and commands do: what the rules refuse is skipped silently. Then saves to OUT (\"-\"\n"
-    "saves nothing). With --json it prints the map's state as info does, plus \"modified\" and\n"
-    "\"can_undo\", as they are after the save. Cells are X Y, players 1 to 8.\n"
-    "\n"
-    "  paint X Y CODE [clean|filler|random]  terrain CODE at the cell, the transitions around\n"
-    "                 it repaired: 1 dark water, 2 water, 3 dark dirt, 4 dirt, 5 dark grass,\n"
-    "                 6 grass, 7 trees, 8 rock, 9 human wall, 10 orc wall (clean by default)\n"
-    "  place X Y TYPE OWNER  unit or building TYPE (0 to 92) of player OWNER, top-left at the\n"
-    "                 cell, if the type has graphics and may stand there\n"
-    "  oil X Y up|down       one oil level more or less at an even cell of water\n"
-    "  select X Y [toggle]   the Grab click on the cell: the unit there becomes the only one\n"
-    "                 selected (toggle: its selection flips); no unit there clears the selection\n"
-    "  deselect              clears the selection\n"
-    "  delete                deletes the selected units\n"
-    "  owner P               Player P's command: re-owns the selection, if any\n"
-    "  side P human|orc      sets player P's side, as Player Types does\n"
-    "  press                 the undo copy of the tiles that a press of a tool takes\n"
-    "  undo                  the Undo command (does nothing while it is disabled)\n"
-    "\n"
-    "Empty lines and lines starting with # are skipped. A line that does not parse stops the\n"
-    "run with its line number on standard error, exit status 2, and nothing is written.\n";
-
-int Usage(const char* text = kUsage) {
-    std::fputs(text, stderr);
-    return kUsageError;
+std::string EditHelp() {
+    return "usage: kromedit-cli edit [--json] [--strict] [--script FILE] MAP OUT\n"
+           "       kromedit-cli edit --dry-run [--json] [--strict] [--script FILE] MAP\n"
+           "\n"
+           "Reads editing operations, one a line, from standard input (or FILE, which a MAP of\n"
+           "\"-\" needs) and applies them as the editor's tools and commands do, then saves to\n"
+           "OUT (\"-\": standard output). --dry-run applies them and saves nothing. What the\n"
+           "rules refuse is skipped with a warning on standard error naming its line and the\n"
+           "reason; --strict makes the first refusal an error (exit status 3, nothing saved).\n"
+           "--json prints the map's state as info does, plus \"modified\" and \"can_undo\", as\n"
+           "they are after the save; it needs --dry-run or a file for OUT. Cells are X Y from\n"
+           "the top-left, players 1 to 8.\n"
+           "\n" +
+           CEditScript::OperationSummary() +
+           "\n"
+           "Empty lines and lines starting with # are skipped. A line that does not parse stops\n"
+           "the run with its line number on standard error, exit status 2, and nothing is\n"
+           "written.\n";
 }
 
-int Help(const char* text) {
-    std::fputs(text, stdout);
-    return 0;
-}
-
-bool ParseNumber(const std::string& text, unsigned long& value) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos)
-        return false;
-    value = std::stoul(text);
-    return value <= 0xFFFFFFFFul;
-}
+const char* const kVersion =
+    "kromedit-cli 0.5\n"
+    "Data set: the project's own demo data, drawn and packed by\n"
+    "kromedit-demodata from code; it holds nothing of the original game.\n";
 
 // The editor's start-up: the data directory, the archives, the unit tables and the sprites.
 void StartGameData() {
@@ -119,107 +170,207 @@ void StartGameData() {
     LoadUnitSprites();
 }
 
-bool OpenMap(CKromeditDoc& doc, const std::string& path) {
-    return doc.OnOpenDocument(path);
+bool ReadAll(FILE* in, std::vector<uint8_t>& bytes) {
+    uint8_t buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) != 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    return !std::ferror(in);
 }
 
-int NewCommand(const std::vector<std::string>& args) {
-    unsigned long size = 0;
-    if (args.size() != 2 || !ParseNumber(args[0], size) ||
-        (size != 32 && size != 64 && size != 96 && size != 128))
-        return Usage(kNewHelp);
+// A map from a file or, for "-", from standard input; the document machinery says what failed.
+bool OpenMap(CKromeditDoc& doc, const std::string& path) {
+    if (path != "-")
+        return doc.OnOpenDocument(path);
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(stdin, bytes)) {
+        doc.ReportFileMessage(kMsgFailedToOpen, path, std::strerror(errno));
+        return false;
+    }
+    CByteArchive ar(std::span<const uint8_t>(bytes.data(), bytes.size()));
+    return doc.LoadArchive(ar, path);
+}
+
+// A map to a file as the editor saves it, or to standard output for "-".
+bool SaveMap(CKromeditDoc& doc, const std::string& path) {
+    if (path != "-")
+        return doc.OnSaveDocument(path);
+    COutputFile out;
+    out.Open(path);
+    int err = 0;
+    {
+        CByteArchive ar(out.Stream(), CByteArchive::store);
+        try {
+            doc.Serialize(ar);
+            err = ar.WriteErrno();
+        } catch (const CArchiveException&) {
+            err = EIO;
+        }
+    }
+    if (out.Commit(err))
+        return true;
+    PrintError("", PathLabel(path, true) + ": " + kMsgFailedToSave + " (" + out.Reason() + ")");
+    return false;
+}
+
+// Results on standard output must have reached it.
+int FinishOutput(const std::string& verb) {
+    COutputFile out;
+    out.Open("-");
+    if (out.Commit())
+        return kExitDone;
+    PrintError(verb, "standard output: " + out.Reason());
+    return kExitUsage;
+}
+
+int ArgumentCount(const std::string& verb, const std::vector<std::string>& args, size_t lo,
+                  size_t hi, const char* names) {
+    if (args.size() < lo)
+        return UsageError(verb, std::string("missing ") + names);
+    if (args.size() > hi)
+        return UsageError(verb, "too many arguments: \"" + Printable(args[hi]) + "\"");
+    return kExitDone;
+}
+
+int NewCommand(const std::vector<std::string>& args, const Options&) {
+    if (int e = ArgumentCount("new", args, 2, 2, "SIZE and OUT"))
+        return e;
+    const std::string& s = args[0];
+    if (s != "32" && s != "64" && s != "96" && s != "128")
+        return UsageError("new", "size must be 32, 64, 96 or 128, not " + Printable(s));
     StartGameData();
     CKromeditDoc doc;
-    CFixedSizeNewMapDialog dialog{int(size)};
+    CFixedSizeNewMapDialog dialog{std::stoi(s)};
     doc.SetNewMapDialog(&dialog);
     if (!doc.OnNewDocument())
-        return kUsageError;
+        return kExitUsage;
     doc.SetNewMapDialog(nullptr);
-    return doc.OnSaveDocument(args[1]) ? 0 : kUsageError;
+    return SaveMap(doc, args[1]) ? kExitDone : kExitUsage;
 }
 
-int InfoCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        return Usage(kInfoHelp);
+int InfoCommand(const std::vector<std::string>& args, const Options&) {
+    if (int e = ArgumentCount("info", args, 1, 1, "MAP"))
+        return e;
     StartGameData();
     CKromeditDoc doc;
     if (!OpenMap(doc, args[0]))
-        return kUsageError;
-    std::fputs(MapJson(doc, false).c_str(), stdout);
-    return 0;
+        return kExitUsage;
+    WriteMapJson(stdout, doc, false);
+    return FinishOutput("info");
 }
 
-int RenderCommand(const std::vector<std::string>& args) {
-    bool oil = false, minimap = false;
-    std::vector<std::string> paths;
-    for (const std::string& a : args) {
-        if (a == "--oil")
-            oil = true;
-        else if (a == "--minimap")
-            minimap = true;
-        else
-            paths.push_back(a);
-    }
-    if (paths.size() != 2 || (oil && minimap))
-        return Usage(kRenderHelp);
+int CheckCommand(const std::vector<std::string>& args, const Options& options) {
+    if (int e = ArgumentCount("check", args, 1, 1, "MAP"))
+        return e;
     StartGameData();
     CKromeditDoc doc;
-    if (!OpenMap(doc, paths[0]))
-        return kUsageError;
-    if (!minimap && (doc.m_nWidth > kMaxRenderSize || doc.m_nHeight > kMaxRenderSize)) {
-        std::fprintf(stderr,
-                     "kromedit-cli: a %d x %d map is too large to render (at most %d x %d)\n",
-                     doc.m_nWidth, doc.m_nHeight, kMaxRenderSize, kMaxRenderSize);
-        return kUsageError;
-    }
-    const bool written =
-        minimap ? WriteMiniMapImage(doc, paths[1]) : WriteMapImage(doc, paths[1], oil);
-    if (!written) {
-        std::fprintf(stderr, "kromedit-cli: cannot write %s\n", paths[1].c_str());
-        return kUsageError;
-    }
-    return 0;
+    if (!OpenMap(doc, args[0]))
+        return kExitUsage;
+    const MapCheckReport report = CheckMap(doc);
+    WriteCheckReport(stdout, doc, report, options.given & kJson);
+    if (const int e = FinishOutput("check"))
+        return e;
+    return report.Clean() ? kExitDone : kExitDataError;
 }
 
-int EditCommand(const std::vector<std::string>& args) {
-    bool json = false;
-    std::vector<std::string> paths;
-    for (const std::string& a : args) {
-        if (a == "--json")
-            json = true;
-        else
-            paths.push_back(a);
-    }
-    if (paths.size() != 2)
-        return Usage(kEditHelp);
+int TypesCommand(const std::vector<std::string>& args, const Options& options) {
+    if (int e = ArgumentCount("types", args, 0, 0, ""))
+        return e;
+    StartGameData();
+    WriteUnitTypes(stdout, options.given & kJson);
+    return FinishOutput("types");
+}
+
+int RenderCommand(const std::vector<std::string>& args, const Options& options) {
+    if (int e = ArgumentCount("render", args, 2, 2, "MAP and OUT.png"))
+        return e;
+    const bool minimap = options.given & kMiniMap;
+    if (minimap && (options.given & (kOil | kScale)))
+        return UsageError("render", "--minimap goes with neither --oil nor --scale");
+    if (args[0] == "-" && args[1] == "-")
+        return UsageError("render", "MAP and OUT.png cannot both be \"-\"");
     StartGameData();
     CKromeditDoc doc;
-    if (!OpenMap(doc, paths[0]))
-        return kUsageError;
+    if (!OpenMap(doc, args[0]))
+        return kExitUsage;
+    COutputFile out;
+    if (!out.Open(args[1])) {
+        PrintError("render", PathLabel(args[1], true) + ": " + out.Reason());
+        return kExitUsage;
+    }
+    MapImageOptions image;
+    image.oil = options.given & kOil;
+    image.scale = options.scale;
+    image.progress = isatty(STDERR_FILENO) && doc.m_nHeight > 64;
+    const int err =
+        minimap ? WriteMiniMapImage(out.Stream(), doc) : WriteMapImage(out.Stream(), doc, image);
+    if (!out.Commit(err)) {
+        PrintError("render", PathLabel(args[1], true) + ": " + out.Reason());
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
+int EditCommand(const std::vector<std::string>& args, const Options& options) {
+    const bool dryRun = options.given & kDryRun, json = options.given & kJson;
+    if (dryRun) {
+        if (int e = ArgumentCount("edit", args, 1, 1, "MAP"))
+            return e;
+    } else if (int e = ArgumentCount("edit", args, 2, 2, "MAP and OUT (or --dry-run)")) {
+        return e;
+    }
+    if (json && !dryRun && args[1] == "-")
+        return UsageError("edit", "--json prints to standard output, so OUT cannot be \"-\"");
+    const bool scriptFromFile = (options.given & kScript) && options.script != "-";
+    if (args[0] == "-" && !scriptFromFile)
+        return UsageError("edit", "the map comes from standard input, so the operations need "
+                                  "--script FILE");
+    std::ifstream scriptFile;
+    if (scriptFromFile) {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            PrintError("edit", PathLabel(options.script, false) + ": " + std::strerror(errno));
+            return kExitUsage;
+        }
+    }
+    StartGameData();
+    CKromeditDoc doc;
+    if (!OpenMap(doc, args[0]))
+        return kExitUsage;
     CEditScript script(doc);
+    script.SetRefusals(
+        [](int line, const std::string& text, const std::string& why) {
+            PrintError("edit", "line " + std::to_string(line) + ": warning: \"" + Printable(text) +
+                                   "\" refused: " + Printable(why));
+        },
+        options.given & kStrict);
     std::string error;
-    if (!script.Run(std::cin, error)) {
-        std::fprintf(stderr, "kromedit-cli: edit: %s\n", error.c_str());
-        return kUsageError;
+    const CEditScript::Result result =
+        script.Run(scriptFromFile ? static_cast<std::istream&>(scriptFile) : std::cin, error);
+    if (result != CEditScript::Result::Done) {
+        PrintError("edit", Printable(error));
+        return result == CEditScript::Result::Refused ? kExitRefused : kExitUsage;
     }
-    if (paths[1] != "-" && !doc.OnSaveDocument(paths[1]))
-        return kUsageError;
-    if (json)
-        std::fputs(MapJson(doc, true).c_str(), stdout);
-    return 0;
+    if (!dryRun && !SaveMap(doc, args[1]))
+        return kExitUsage;
+    if (!json)
+        return dryRun || args[1] != "-" ? kExitDone : FinishOutput("edit");
+    WriteMapJson(stdout, doc, true);
+    return FinishOutput("edit");
 }
 
 struct Verb {
     const char* name;
-    const char* help;
-    int (*run)(const std::vector<std::string>& args);
+    unsigned options; // the command's own options
+    int (*run)(const std::vector<std::string>& args, const Options& options);
 };
 
 const Verb kVerbs[] = {
-    {"new", kNewHelp, NewCommand},
-    {"info", kInfoHelp, InfoCommand},
-    {"render", kRenderHelp, RenderCommand},
-    {"edit", kEditHelp, EditCommand},
+    {"new", 0, NewCommand},
+    {"info", 0, InfoCommand},
+    {"check", kJson, CheckCommand},
+    {"types", kJson, TypesCommand},
+    {"render", kOil | kMiniMap | kScale, RenderCommand},
+    {"edit", kJson | kDryRun | kStrict | kScript, EditCommand},
 };
 
 const Verb* FindVerb(const std::string& name) {
@@ -229,38 +380,166 @@ const Verb* FindVerb(const std::string& name) {
     return nullptr;
 }
 
+std::string HelpOf(const Verb& verb) {
+    const std::string name = verb.name;
+    if (name == "new")
+        return kNewHelp;
+    if (name == "info")
+        return kInfoHelp;
+    if (name == "check")
+        return kCheckHelp;
+    if (name == "types")
+        return kTypesHelp;
+    if (name == "render")
+        return kRenderHelp;
+    return EditHelp();
+}
+
+const char* OptionName(unsigned bit) {
+    switch (bit) {
+    case kOil:
+        return "--oil";
+    case kMiniMap:
+        return "--minimap";
+    case kScale:
+        return "--scale";
+    case kJson:
+        return "--json";
+    case kDryRun:
+        return "--dry-run";
+    case kStrict:
+        return "--strict";
+    default:
+        return "--script";
+    }
+}
+
+bool ParseSeed(const char* text, uint32_t& seed) {
+    char* end = nullptr;
+    errno = 0;
+    if (!*text || *text == '-' || *text == '+')
+        return false;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end || v > 0xFFFFFFFFull)
+        return false;
+    seed = uint32_t(v);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string directory;
-    bool seeded = false;
-    unsigned long seed = 0;
-    size_t i = 0;
-    for (; i < args.size(); ++i) {
-        if (args[i] == "--help")
-            return Help(kUsage);
-        if (args[i] == "-C" && i + 1 < args.size())
-            directory = args[++i];
-        else if (args[i] == "--seed" && i + 1 < args.size() && ParseNumber(args[i + 1], seed))
-            seeded = true, ++i;
-        else
-            break;
-    }
-    if (i >= args.size() || args[i].starts_with("-"))
-        return Usage();
-    const Verb* verb = FindVerb(args[i]);
-    std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
-    for (const std::string& a : rest)
-        if (a == "--help")
-            return verb ? Help(verb->help) : Usage();
-    if (!verb)
-        return Usage();
+    enum {
+        kSeedOpt = 256,
+        kDataOpt,
+        kVersionOpt,
+        kOilOpt,
+        kMiniMapOpt,
+        kScaleOpt,
+        kJsonOpt,
+        kDryRunOpt,
+        kStrictOpt,
+        kScriptOpt
+    };
+    static const option kLongOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersionOpt},
+        {"seed", required_argument, nullptr, kSeedOpt},
+        {"data", required_argument, nullptr, kDataOpt},
+        {"oil", no_argument, nullptr, kOilOpt},
+        {"minimap", no_argument, nullptr, kMiniMapOpt},
+        {"scale", required_argument, nullptr, kScaleOpt},
+        {"json", no_argument, nullptr, kJsonOpt},
+        {"dry-run", no_argument, nullptr, kDryRunOpt},
+        {"strict", no_argument, nullptr, kStrictOpt},
+        {"script", required_argument, nullptr, kScriptOpt},
+        {nullptr, 0, nullptr, 0},
+    };
+    static CToolMessages messages;
+    SetDocumentMessages(&messages);
+    SetFatalErrorStream(stderr);
 
-    if (!directory.empty() && chdir(directory.c_str()) != 0) {
-        std::fprintf(stderr, "kromedit-cli: cannot change to %s\n", directory.c_str());
-        return kUsageError;
+    Options options;
+    bool help = false, version = false, seeded = false;
+    uint32_t seed = 0;
+    std::string directory, dataDirectory;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":hC:", kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'h':
+            help = true;
+            break;
+        case kVersionOpt:
+            version = true;
+            break;
+        case 'C':
+            directory = optarg;
+            break;
+        case kDataOpt:
+            dataDirectory = optarg;
+            break;
+        case kSeedOpt:
+            if (!ParseSeed(optarg, seed))
+                return UsageError("", "--seed must be a number from 0 to 4294967295, not " +
+                                          Printable(optarg));
+            seeded = true;
+            break;
+        case kScaleOpt: {
+            const std::string k = optarg;
+            if (k != "1" && k != "2" && k != "4" && k != "8")
+                return UsageError("render", "--scale must be 2, 4 or 8, not " + Printable(k));
+            options.scale = std::stoi(k);
+            options.given |= kScale;
+            break;
+        }
+        case kScriptOpt:
+            options.script = optarg;
+            options.given |= kScript;
+            break;
+        case kOilOpt:
+        case kMiniMapOpt:
+        case kJsonOpt:
+        case kDryRunOpt:
+        case kStrictOpt:
+            options.given |= 1u << (c - kOilOpt);
+            break;
+        case ':':
+            return UsageError("", Printable(argv[optind - 1]) + " needs a value");
+        default:
+            return UsageError("", "unknown option " +
+                                      Printable(optopt ? std::string("-") + char(optopt)
+                                                       : std::string(argv[optind - 1])));
+        }
     }
-    SeedRandom(seeded ? uint32_t(seed) : uint32_t(std::time(nullptr)));
-    return verb->run(rest);
+    std::vector<std::string> args(argv + optind, argv + argc);
+    const Verb* verb = args.empty() ? nullptr : FindVerb(args[0]);
+    if (!args.empty() && !verb)
+        return UsageError("", "unknown command " + Printable(args[0]));
+    if (help) {
+        std::fputs(verb ? HelpOf(*verb).c_str() : kUsage, stdout);
+        return FinishOutput("");
+    }
+    if (version) {
+        std::fputs(kVersion, stdout);
+        return FinishOutput("");
+    }
+    if (!verb)
+        return UsageError("", "no command given");
+    for (unsigned bit = 1; bit <= kScript; bit <<= 1)
+        if ((options.given & bit) && !(verb->options & bit))
+            return UsageError(verb->name,
+                              std::string(OptionName(bit)) + " is not an option of " + verb->name);
+    args.erase(args.begin());
+
+    if (!directory.empty() && chdir(directory.c_str()) != 0)
+        return UsageError("", "-C " + Printable(directory) + ": " + std::strerror(errno));
+    if (!dataDirectory.empty()) {
+        std::error_code ec;
+        const std::filesystem::path data = std::filesystem::absolute(dataDirectory, ec);
+        if (ec || !std::filesystem::is_directory(data, ec))
+            return UsageError("", "--data " + Printable(dataDirectory) + ": not a directory");
+        SetDataStartDirectory(data.lexically_normal().string().c_str());
+    }
+    SeedRandom(seeded ? seed : uint32_t(std::time(nullptr)));
+    return verb->run(args, options);
 }

@@ -1,11 +1,18 @@
 #pragma once
-// A map written as a PNG in the document's colours.
-#include <string>
+// A map drawn as a PNG in the document's colours, rendered and encoded in bands of cell rows
+// so that even the largest map needs only a few megabytes.
+#include <cstdio>
 
 class CKromeditDoc;
 
-// The whole map at 32 pixels a cell: tiles, units, selection frames and, with oil, the oil
-// amounts. False if the file cannot be written.
-bool WriteMapImage(const CKromeditDoc& doc, const std::string& path, bool oil);
+struct MapImageOptions {
+    bool oil = false;      // the oil amounts over the water cells
+    int scale = 1;         // 1, or 2, 4, 8: each pixel the average of its scale x scale block
+    bool progress = false; // "rows done of rows" on standard error
+};
+
+// The whole map at 32 pixels a cell (divided by the scale): tiles, units, selection frames.
+// Indexed at scale 1, RGB when scaled. 0, or the errno of the failed write.
+int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& options);
 // The mini-map picture, one pixel a cell.
-bool WriteMiniMapImage(const CKromeditDoc& doc, const std::string& path);
+int WriteMiniMapImage(FILE* out, const CKromeditDoc& doc);

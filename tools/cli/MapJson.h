@@ -1,9 +1,9 @@
 #pragma once
-// A map's whole state as one JSON object.
-#include <string>
+// The map's whole state as one JSON object, written as it goes, so that memory stays with the
+// map and not with the text.
+#include <cstdio>
 
 class CKromeditDoc;
 
-// width, height, sides, units (in list order), tiles, squares and oil, rows from the top; with
-// editState also whether the document is modified and can undo.
-std::string MapJson(const CKromeditDoc& doc, bool editState);
+// With editState also "modified" and "can_undo".
+void WriteMapJson(FILE* out, const CKromeditDoc& doc, bool editState);

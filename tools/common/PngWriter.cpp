@@ -17,10 +17,9 @@ void Put32(uint8_t* out, uint32_t v) {
 } // namespace
 
 CPngWriter::CPngWriter(FILE* out, int width, int height, Colour colour, const uint8_t* palette)
-    : m_pOut(out), m_nWidth(width), m_nHeight(height),
-      m_nRowBytes(size_t(width) * (colour == Colour::Rgba  ? 4
-                                   : colour == Colour::Rgb ? 3
-                                                           : 1)),
+    : m_pOut(out), m_nHeight(height), m_nRowBytes(size_t(width) * (colour == Colour::Rgba  ? 4
+                                                                   : colour == Colour::Rgb ? 3
+                                                                                           : 1)),
       m_packed(kChunkSize) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::fwrite(kSignature, 1, 8, m_pOut) != 8)

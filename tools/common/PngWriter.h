@@ -31,7 +31,7 @@ private:
     bool Deflate(const uint8_t* data, size_t size, int flush);
 
     FILE* m_pOut;
-    int m_nWidth, m_nHeight, m_nRowsDone = 0;
+    int m_nHeight, m_nRowsDone = 0;
     size_t m_nRowBytes;
     z_stream m_zip{};
     bool m_bZipReady = false;

@@ -606,30 +606,26 @@ private:
 } // namespace
 
 uint8_t TypicalColour(uint8_t code) {
-    switch (code) {
-    case kDeepWater:
-        return Shade(kWater, 0.2);
-    case kShallowWater:
-        return Shade(kWater, 0.6);
-    case kDarkDirtCode:
-        return Shade(kDarkDirt, 0.5);
-    case kLightDirtCode:
-        return Shade(kLightDirt, 0.5);
-    case kDarkGrassCode:
-        return Shade(kDarkGrass, 0.5);
-    case kLightGrassCode:
-        return Shade(kLightGrass, 0.5);
-    case kTreeCode:
-        return Shade(kTree, 0.47);
-    case kRockCode:
-        return Shade(kRock, 0.5);
-    case kHumanWall:
-        return Shade(kStone, 0.6);
-    case kOrcWall:
-        return Shade(kWood, 0.5);
-    default:
+    struct Typical {
+        Ramp ramp;
+        double shade;
+    };
+    // By terrain code 1..10: deep and shallow water, dark and light dirt, dark and light grass,
+    // trees, rock, the human and the orc wall.
+    static constexpr Typical kTypical[11] = {{},
+                                             {kWater, 0.2},
+                                             {kWater, 0.6},
+                                             {kDarkDirt, 0.5},
+                                             {kLightDirt, 0.5},
+                                             {kDarkGrass, 0.5},
+                                             {kLightGrass, 0.5},
+                                             {kTree, 0.47},
+                                             {kRock, 0.5},
+                                             {kStone, 0.6},
+                                             {kWood, 0.5}};
+    if (code < 1 || code > 10)
         return 0;
-    }
+    return Shade(kTypical[code].ramp, kTypical[code].shade);
 }
 
 TilePixels PaintTile(const TilePlan& plan) {

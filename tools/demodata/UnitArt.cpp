@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/demodata/TerrainPalette.h"
+
 namespace demodata {
 
 namespace {
@@ -665,30 +667,45 @@ UnitArt Balloon(int pose) {
 
 // ---- buildings -----------------------------------------------------------------------------
 
+const Material kOwnerTiles{208, 4, false, Pattern::Courses};
+
+// Roofs carry their owner's colours along the eaves: a band over the lower part of the slopes.
+constexpr double kTrim = 0.38;
+constexpr double kTrimOut = 0.7; // how far the band stands off the roof
+
 // A gable roof over (cx, cy) with its ridge running north to south, so that both slopes show;
 // eaves at z, ridge `rise` higher.
 void GableRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat) {
     rise *= 1.2;
+    const std::vector<Clip> slopes{{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}};
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
-          {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}});
+          slopes);
+    std::vector<Clip> band = slopes;
+    band.push_back({{0, 0, 1}, -1 + 2 * kTrim});
+    m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx + kTrimOut, 0, 0), V(0, hy + kTrimOut, 0),
+          V(0, 0, rise * 0.5), kOwnerTiles, band);
     m.Rod(c + V(0, -hy, rise), c + V(0, hy, rise), 0.9, kLeather);
 }
 
-// A hip roof: its ridge runs along the longer side and ends where the hips meet it.
-void HipRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat) {
-    rise *= 1.3;
-    std::vector<Clip> clips;
+// The clips of a hip roof: its ridge runs along the longer side and ends where the hips meet it.
+std::vector<Clip> HipClips(double hx, double hy) {
     if (hx >= hy) {
         double x0 = 1 - hy / hx, a = 2 / (1 - x0);
-        clips = {
+        return {
             {{0, 2, 1}, 1.0}, {{0, -2, 1}, 1.0}, {{a, 0, 1}, 1 + a * x0}, {{-a, 0, 1}, 1 + a * x0}};
-    } else {
-        double y0 = 1 - hx / hy, a = 2 / (1 - y0);
-        clips = {
-            {{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}, {{0, a, 1}, 1 + a * y0}, {{0, -a, 1}, 1 + a * y0}};
     }
+    double y0 = 1 - hx / hy, a = 2 / (1 - y0);
+    return {{{2, 0, 1}, 1.0}, {{-2, 0, 1}, 1.0}, {{0, a, 1}, 1 + a * y0}, {{0, -a, 1}, 1 + a * y0}};
+}
+
+void HipRoof(Model& m, Vec3 c, double hx, double hy, double rise, Material mat) {
+    rise *= 1.3;
     m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx, 0, 0), V(0, hy, 0), V(0, 0, rise * 0.5), mat,
-          clips);
+          HipClips(hx, hy));
+    std::vector<Clip> band = HipClips(hx + kTrimOut, hy + kTrimOut);
+    band.push_back({{0, 0, 1}, -1 + 2 * kTrim});
+    m.Add(Shape::Box, c + V(0, 0, rise * 0.5), V(hx + kTrimOut, 0, 0), V(0, hy + kTrimOut, 0),
+          V(0, 0, rise * 0.5), kOwnerTiles, band);
 }
 
 void Windows(Model& m, Vec3 frontCentre, int count, double spacing, double z) {
@@ -706,7 +723,7 @@ void Door(Model& m, Vec3 frontCentre, double w, double h) {
 
 void Banner(Model& m, Vec3 foot, double height) {
     m.Rod(foot, foot + V(0, 0, height), 0.6, kWood);
-    m.Box(foot + V(3.8, 0, height - 4.6), V(3.8, 0.4, 4.2), kOwner, 0, {{{-0.6, 0, -1}, 0.7}});
+    m.Box(foot + V(5.0, 0, height - 5.8), V(5.0, 0.4, 5.4), kOwner, 0, {{{-0.6, 0, -1}, 0.7}});
     m.Ellipsoid(foot + V(0, 0, height + 0.6), V(0.9, 0.9, 0.9), kGold);
 }
 
@@ -729,7 +746,11 @@ void Palisade(Model& m, Vec3 c, double rx, double ry, int count, double h) {
 
 void Hut(Model& m, Vec3 c, double r, double wall, double roof, Material walls, Material top) {
     m.Disc(c + V(0, 0, wall * 0.5), V(0, 0, 1), r, wall * 0.5, walls);
-    m.Cone(c + V(0, 0, wall - 0.5), c + V(0, 0, wall + roof), r * 1.25, top);
+    const Vec3 base = c + V(0, 0, wall - 0.5), tip = c + V(0, 0, wall + roof);
+    m.Cone(base, tip, r * 1.25, top);
+    const double band = r * 1.25 + kTrimOut;
+    m.Add(Shape::Cone, (base + tip) * 0.5, V(band, 0, 0), V(0, band, 0), (tip - base) * 0.5,
+          kOwnerTiles, {{{0, 0, 1}, -1 + 2 * kTrim}});
 }
 
 void Tank(Model& m, Vec3 c, double r, double h, Material mat) {
@@ -838,6 +859,9 @@ UnitArt Building(unsigned type, int pose) {
         m.Box(V(0, 4, 6), V(32, 26, 6), kBrickWall);
         m.Box(V(0, 6, 17), V(24, 19, 5), kBrickWall);
         m.Box(V(0, 8, 27), V(16, 12, 5), kBrickWall);
+        m.Box(V(0, -22.3, 9), V(30, 0.5, 2.2), kOwner);
+        m.Box(V(0, -13.3, 19), V(22, 0.5, 2.0), kOwner);
+        m.Box(V(0, -4.3, 29), V(14, 0.5, 1.8), kOwner);
         m.Box(V(0, 9, 34), V(9, 7, 2), kWall);
         m.Cone(V(0, 9, 36), V(0, 9, 46), 5, kGlow);
         Door(m, V(0, -22.2, 0), 10, 10);
@@ -851,7 +875,7 @@ UnitArt Building(unsigned type, int pose) {
     case 64: // guard tower
         m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kWall);
         m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kWall);
-        m.Disc(V(0, 0, 48), V(0, 0, 1), 13.6, 1.6, kOwner);
+        m.Disc(V(0, 0, 47), V(0, 0, 1), 13.6, 4.0, kOwner);
         for (int i = 0; i < 10; ++i) {
             double ang = 2 * kPi * i / 10;
             m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kWall, -i * 36);
@@ -918,6 +942,7 @@ UnitArt Building(unsigned type, int pose) {
     case 70: // aviary: round tower with a great nest
         m.Disc(V(0, 4, 16), V(0, 0, 1), 18, 16, kWall);
         m.Disc(V(0, 4, 34), V(0, 0, 1), 21, 3, kPlanks);
+        m.Disc(V(0, 4, 27), V(0, 0, 1), 18.6, 3.5, kOwner);
         m.Ellipsoid(V(0, 4, 38), V(17, 17, 5), kThatchRoof, {{{0, 0, 1}, 0.2}});
         for (int i = 0; i < 3; ++i)
             m.Ellipsoid(V(-5 + i * 5, 4 + (i & 1) * 3, 39.5), V(2.6, 2.6, 3.2), kCloth);
@@ -933,6 +958,9 @@ UnitArt Building(unsigned type, int pose) {
             m.Limb(V(i * 6, -20, 1), V(i * 14, -24, 1.5), 1.1, kCloth);
         }
         Banner(m, V(0, 10, 26), 18);
+        Banner(m, V(-26, -18, 0), 26);
+        Banner(m, V(20, -18, 0), 26);
+        Banner(m, V(-24, 14, 14), 22);
         break;
     case 72:
     case 73: // shipyard: a hall, a slipway and a crane
@@ -1060,6 +1088,9 @@ UnitArt Building(unsigned type, int pose) {
         Tank(m, V(16, -12, 13), 8, 10, orc ? kBrickWall : kSteel);
         m.Box(V(14, 14, 17), V(8, 7, 4), orc ? kPlanks : kWall);
         m.Box(V(14, 14, 21.6), V(8.6, 7.6, 0.8), kOwner);
+        m.Box(V(0, -30.4, 11), V(30.4, 0.5, 2.2), kOwner);
+        m.Box(V(-30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
+        m.Box(V(30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
         Banner(m, V(-26, -26, 13), 20);
         a.groundShadow = false;
         break;
@@ -1111,6 +1142,27 @@ UnitArt Building(unsigned type, int pose) {
     }
     return a;
 }
+
+} // namespace
+
+void AddYard(Model& m, unsigned type, double x0, double x1, double y0, double y1) {
+    // Level ground in the sun takes the top shade of its ramp: paving on the two darker shades
+    // of bone comes out a warm mid-tone.
+    const Material paving{192, 2, false, Pattern::Paving, true};
+    // Trodden earth and gravel in the terrain's own dirt and rock colours.
+    const Material trodden{terrain::kLightDirt.first + 2, 4, false, Pattern::Grain, true};
+    const Material gravel{terrain::kRock.first + 3, 4, false, Pattern::Grain, true};
+    // An oil rig stands in the water: its ground is a lower deck.
+    const Material deck{176, 4, false, Pattern::Planks, true};
+    const bool orc = (type & 1) && type < 90;
+    const Material ground = type == 86 || type == 87 ? deck
+                            : type == 92             ? gravel
+                            : orc                    ? trodden
+                                                     : paving;
+    m.Box(V((x0 + x1) / 2, (y0 + y1) / 2, 0.4), V((x1 - x0) / 2, (y1 - y0) / 2, 0.4), ground);
+}
+
+namespace {
 
 UnitArt ChooseArt(unsigned type, int pose) {
     switch (type) {

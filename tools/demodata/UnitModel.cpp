@@ -233,6 +233,14 @@ bool Marked(Pattern pattern, Vec3 p, Vec3 n) {
         double along = std::fabs(n.x) > std::fabs(n.y) ? p.y : p.x;
         return Frac(along / 4.5) < 0.22;
     }
+    case Pattern::Paving: {
+        if (std::fabs(n.z) < 0.8)
+            return false;
+        // Rows of flagstones of uneven lengths.
+        const int row = static_cast<int>(std::floor(p.y / 9.0));
+        const double offset = (Hash(row, 0, 11) % 100) / 100.0;
+        return Frac(p.y / 9.0) < 0.1 || Frac(p.x / 13.0 + offset) < 0.07;
+    }
     case Pattern::Grain:
         return Hash(static_cast<int>(std::floor(p.x / 1.5)),
                     static_cast<int>(std::floor(p.y / 1.5)),
@@ -241,6 +249,21 @@ bool Marked(Pattern pattern, Vec3 p, Vec3 n) {
                0;
     }
     return false;
+}
+
+// Ground thins out over its last few pixels to each side, so that it blends into the terrain.
+bool Frayed(const Model::Part& part, Vec3 point, int ix, int iy, double scale) {
+    constexpr double kFringe = 4.5; // pixels
+    const Vec3 local = Apply(part.toLocal, point - part.centre);
+    double edge = std::numeric_limits<double>::infinity();
+    for (int axis = 0; axis < 2; ++axis) {
+        const double* row = part.toLocal[axis];
+        const double half = 1 / std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+        edge = std::min(edge, (1 - std::fabs(axis == 0 ? local.x : local.y)) * half * scale);
+    }
+    if (edge >= kFringe)
+        return false;
+    return (Hash(ix, iy, 7) % 1000) / 1000.0 > edge / kFringe;
 }
 
 using PartList = std::vector<const Model::Part*>;
@@ -351,7 +374,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     Vec3 dir{0, std::cos(e), -std::sin(e)};
     Vec3 light = Normalized({-0.5, -0.3, 0.8});
     Vec3 half = Normalized(light - dir);
-    Vec3 anchor{0, camera.anchorY, camera.anchorZ};
+    Vec3 anchor{camera.anchorX, camera.anchorY, camera.anchorZ};
+    const double scaleY = camera.scaleY > 0 ? camera.scaleY : camera.scale;
     // Rays go into model space by the heading; normals come back the other way.
     Turn toModel(camera.heading), toWorld(-camera.heading);
     Vec3 dirModel = toModel(dir);
@@ -360,13 +384,14 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
     constexpr int kTile = 8;
     int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
     std::vector<PartList> bins(static_cast<size_t>(tilesX * tilesY));
-    PartList all;
+    // Shadows are cast by everything that stands above the ground.
+    PartList casters;
     for (const Model::Part& part : model.Parts()) {
-        all.push_back(&part);
+        if (!part.material.ground)
+            casters.push_back(&part);
         Vec3 c = toWorld(part.centre) - anchor;
-        double px = c.x * camera.scale + width / 2.0,
-               py = -Dot(c, up) * camera.scale + height / 2.0;
-        double r = part.bound * camera.scale + 1;
+        double px = c.x * camera.scale + width / 2.0, py = -Dot(c, up) * scaleY + height / 2.0;
+        double r = part.bound * std::max(camera.scale, scaleY) + 1;
         int x0 = std::max(0, static_cast<int>(std::floor((px - r) / kTile)));
         int x1 = std::min(tilesX - 1, static_cast<int>(std::floor((px + r) / kTile)));
         int y0 = std::max(0, static_cast<int>(std::floor((py - r) / kTile)));
@@ -385,7 +410,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             if (parts.empty())
                 continue;
             double sx = (ix + 0.5 - width / 2.0) / camera.scale;
-            double sy = (iy + 0.5 - height / 2.0) / camera.scale;
+            double sy = (iy + 0.5 - height / 2.0) / scaleY;
             Vec3 p = anchor + Vec3{sx, 0, 0} - up * sy - dir * 400;
             size_t i = static_cast<size_t>(iy * width + ix);
             hit[i] = Cast(parts, toModel(p), dirModel, hits[i]);
@@ -399,6 +424,8 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 continue;
             const Hit& h = hits[i];
             const Material& m = h.part->material;
+            if (m.ground && Frayed(*h.part, h.point, ix, iy, camera.scale))
+                continue;
             if (m.shades <= 1) {
                 image.Set(ix, iy, m.base);
                 continue;
@@ -425,6 +452,9 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
                 level = std::max(0, level - 1);
             if (edge)
                 level = 0;
+            Hit shade;
+            if (m.ground && Cast(casters, h.point + toModel(light) * 0.5, toModel(light), shade))
+                level = 0;
             int16_t colour = static_cast<int16_t>(m.base + level);
             if (m.shiny && !edge && std::pow(std::max(0.0, Dot(n, half)), 24) > 0.5)
                 colour = kHighlight;
@@ -440,8 +470,9 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             bool near = false;
             for (int k = 0; k < 4 && !near; ++k) {
                 int qx = ix + (k == 0) - (k == 1), qy = iy + (k == 2) - (k == 3);
-                near =
-                    qx >= 0 && qy >= 0 && qx < width && qy < height && image.At(qx, qy) != kClear;
+                near = qx >= 0 && qy >= 0 && qx < width && qy < height &&
+                       image.At(qx, qy) != kClear &&
+                       !hits[static_cast<size_t>(qy * width + qx)].part->material.ground;
             }
             if (near) {
                 result.Set(ix, iy, kOutline);
@@ -450,7 +481,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             if (!camera.groundShadow || ((ix + iy) & 1))
                 continue;
             double sx = (ix + 0.5 - width / 2.0) / camera.scale;
-            double sy = (iy + 0.5 - height / 2.0) / camera.scale;
+            double sy = (iy + 0.5 - height / 2.0) / scaleY;
             Vec3 p = anchor + Vec3{sx, 0, 0} - up * sy;
             // Slide along the view ray down to the ground.
             if (dir.z >= 0)
@@ -458,7 +489,7 @@ SpriteImage RenderModel(const Model& model, const Camera& camera, int width, int
             Vec3 g = p + dir * (-p.z / dir.z);
             Hit shadowHit;
             Vec3 from = toModel(g + light * 0.5);
-            if (Cast(all, from, toModel(light), shadowHit))
+            if (Cast(casters, from, toModel(light), shadowHit))
                 result.Set(ix, iy, kShadow);
         }
     return result;

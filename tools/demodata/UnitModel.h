@@ -27,16 +27,19 @@ inline double Dot(Vec3 a, Vec3 b) {
 Vec3 Cross(Vec3 a, Vec3 b);
 Vec3 Normalized(Vec3 v);
 
-// Surface marks, one shade darker: courses of shingles or stones, bricks, planks, rough grain.
-enum class Pattern : uint8_t { None, Courses, Bricks, Planks, Grain };
+// Surface marks, one shade darker: courses of shingles or stones, bricks, planks, rough grain,
+// flagstones on level ground.
+enum class Pattern : uint8_t { None, Courses, Bricks, Planks, Grain, Paving };
 
 // A ramp of `shades` palette entries from dark to light starting at `base`; one shade is a fixed
-// colour. Shiny materials get a highlight.
+// colour. Shiny materials get a highlight. Ground (a box lying flat) has no outline and frays
+// into the terrain along its sides.
 struct Material {
     uint8_t base = 0;
     uint8_t shades = 4;
     bool shiny = false;
     Pattern pattern = Pattern::None;
+    bool ground = false;
 };
 
 enum class Shape { Sphere, Box, Cylinder, Cone };
@@ -85,8 +88,10 @@ struct Camera {
     double heading = 0;    // degrees clockwise from north
     double anchorZ = 0;    // model height that lands on the image centre
     double anchorY = 0;    // model forward offset that lands on the image centre
+    double anchorX = 0;    // model sideways offset that lands on the image centre
     bool groundShadow = false;
-    double scale = 1; // pixels per model unit
+    double scale = 1;  // pixels per model unit
+    double scaleY = 0; // down the image, when it differs from across (0: the same)
 };
 
 // Casts the model into a width x height image whose centre shows the anchor.

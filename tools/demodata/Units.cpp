@@ -1,6 +1,7 @@
 #include "tools/demodata/Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -92,18 +93,81 @@ void Put16(Bytes& b, size_t at, int v) {
     b[at + 1] = static_cast<uint8_t>(static_cast<unsigned>(v) >> 8);
 }
 
-// Crops every frame to one box centred on the canvas centre that holds them all.
-SpriteImage Render(unsigned type, int pose, double heading, int canvas, double scale = 0,
-                   bool shadow = true) {
-    UnitArt art = BuildUnitArt(type, pose);
+Camera CameraFor(const UnitArt& art, double heading) {
     Camera cam;
     cam.elevation = art.elevation;
     cam.heading = heading;
     cam.anchorZ = art.anchorZ;
     cam.anchorY = art.anchorY;
-    cam.groundShadow = art.groundShadow && shadow;
-    cam.scale = scale > 0 ? scale : art.scale;
-    return RenderModel(art.model, cam, canvas, canvas);
+    cam.groundShadow = art.groundShadow;
+    cam.scale = art.scale;
+    return cam;
+}
+
+// One facing of a unit, as its art frames it.
+SpriteImage Render(unsigned type, int pose, double heading, int canvas) {
+    const UnitArt art = BuildUnitArt(type, pose);
+    return RenderModel(art.model, CameraFor(art, heading), canvas, canvas);
+}
+
+// Bounds of the opaque pixels, right and bottom exclusive.
+struct Bounds {
+    int x0, y0, x1, y1;
+};
+
+Bounds OpaqueBounds(const SpriteImage& f) {
+    Bounds b{f.width, f.height, 0, 0};
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.At(x, y) != kClear) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1),
+                     std::max(b.y1, y + 1)};
+            }
+    return b;
+}
+
+// A building fills the square of its footprint, outline included. It stands on a yard that
+// makes its shape on screen nearly that square, and is scaled and stretched a little to fit it
+// exactly, centred on the footprint's centre. The yard goes on the site's ground too.
+Camera FitToFootprint(unsigned type, Model& building, Model* site) {
+    constexpr double kMaxStretch = 1.3;
+    constexpr int kCanvas = 256;
+    constexpr double kPi = 3.14159265358979323846;
+    const UnitArt art = BuildUnitArt(type, 0);
+    Camera cam = CameraFor(art, 0);
+    cam.groundShadow = false;
+    cam.scale = 1;
+    // The silhouette in model units from the image centre, without the outline, which stays one
+    // pixel wide at any scale.
+    auto silhouette = [&](double& x0, double& y0, double& w, double& h) {
+        const Bounds b = OpaqueBounds(RenderModel(building, cam, kCanvas, kCanvas));
+        x0 = b.x0 + 1 - kCanvas / 2.0;
+        y0 = b.y0 + 1 - kCanvas / 2.0;
+        w = b.x1 - b.x0 - 2;
+        h = b.y1 - b.y0 - 2;
+    };
+    double x0, y0, w, h;
+    silhouette(x0, y0, w, h);
+    const Size2 fp = Footprint(type);
+    const double aspect = static_cast<double>(fp.width) / fp.height;
+    const double yardW = std::max(w, h * aspect / kMaxStretch);
+    const double yardH = std::max(h, w / aspect / kMaxStretch);
+    // The yard reaches from behind the building's top to a forecourt below its front; a ground
+    // point at image height y lies y / sin(elevation) along the view.
+    const double sine = std::sin(art.elevation * kPi / 180);
+    const double x = x0 + (w - yardW) / 2;
+    AddYard(building, type, x, x + yardW, -(y0 + yardH) / sine, -y0 / sine);
+    if (site)
+        AddYard(*site, type, x, x + yardW, -(y0 + yardH) / sine, -y0 / sine);
+
+    silhouette(x0, y0, w, h);
+    const double cosine = std::cos(art.elevation * kPi / 180);
+    cam.anchorX += x0 + w / 2;
+    cam.anchorZ -= (y0 + h / 2) / cosine;
+    cam.scale = (fp.width * 32 - 2) / w;
+    cam.scaleY = (fp.height * 32 - 2) / h;
+    cam.groundShadow = art.groundShadow;
+    return cam;
 }
 
 // Half the width and height of the smallest box centred on the image that holds its pixels.
@@ -116,6 +180,7 @@ void HalfExtent(const SpriteImage& f, int& halfW, int& halfH) {
             }
 }
 
+// Crops every frame to one box centred on the canvas centre that holds them all.
 std::vector<SpriteImage> CropToBox(const std::vector<SpriteImage>& frames, int& boxW, int& boxH) {
     int cw = frames[0].width, ch = frames[0].height;
     int halfW = 1, halfH = 1;
@@ -152,14 +217,13 @@ SpriteResult MakeUnitSprite(unsigned type) {
             for (int facing = 0; facing < 5; ++facing)
                 frames.push_back(Render(type, pose, facing * 45.0, canvas));
     } else {
-        // A building is scaled to the width of its footprint, shadow aside.
-        int halfW = 1, halfH = 1;
-        HalfExtent(Render(type, 0, 0, 224, 1.0, false), halfW, halfH);
-        double fit = (Footprint(type).width * 16 + 1) / static_cast<double>(halfW);
-        double scale = std::min(BuildUnitArt(type, 0).scale, fit);
-        frames.push_back(Render(type, 0, 0, 224, scale));
-        if (type % 2 == 0 && type != 90 && type != 92)
-            frames.push_back(Render(type, 1, 0, 224, scale));
+        Model building = BuildUnitArt(type, 0).model;
+        const bool hasSite = type % 2 == 0 && type != 90 && type != 92;
+        Model site = hasSite ? BuildUnitArt(type, 1).model : Model{};
+        const Camera cam = FitToFootprint(type, building, hasSite ? &site : nullptr);
+        frames.push_back(RenderModel(building, cam, 224, 224));
+        if (hasSite)
+            frames.push_back(RenderModel(site, cam, 224, 224));
     }
     int selHalfW = 1, selHalfH = 1;
     for (size_t i = 0; i < LoadedFrames(type); ++i)
@@ -233,7 +297,7 @@ void FillUnitColours(Palette6& p) {
         {{22, 12, 8}, {38, 24, 16}, {52, 36, 26}, {60, 48, 38}},  // 160 skin
         {{10, 18, 6}, {18, 30, 10}, {28, 42, 14}, {40, 52, 22}},  // 164 orc skin, crops
         {{10, 11, 14}, {20, 22, 26}, {32, 34, 39}, {46, 48, 53}}, // 168 steel
-        {{10, 12, 20}, {16, 20, 32}, {24, 30, 44}, {34, 42, 54}}, // 172 slate
+        {{11, 12, 15}, {18, 20, 24}, {27, 29, 34}, {38, 40, 46}}, // 172 slate
         {{18, 10, 4}, {30, 18, 8}, {42, 27, 13}, {52, 37, 20}},   // 176 wood
         {{12, 7, 4}, {20, 12, 7}, {29, 18, 10}, {38, 26, 15}},    // 180 leather
         {{28, 20, 6}, {40, 30, 10}, {50, 40, 16}, {58, 50, 26}},  // 184 thatch

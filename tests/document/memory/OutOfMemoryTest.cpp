@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 #include "document/DocumentTestSupport.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Allocations of at least this many bytes are the per-cell arrays of the large maps below;
 // nothing else the tests do asks for as much.
-constexpr size_t kLarge = 512 * 1024;
+constexpr size_t kLarge = 1 << 20;
 // The large allocation that fails next, counted from 0; -1 lets every allocation through.
 int g_failAt = -1;
 int g_large = 0;
@@ -77,20 +78,13 @@ public:
     int Seen() const { return g_large; }
 };
 
-// The five per-cell arrays of a map and its units are all gone.
-void ExpectEmpty(const CKromeditDoc& doc) {
-    EXPECT_FALSE(doc.HasMap());
-    EXPECT_EQ(doc.m_pSquares, nullptr);
-    EXPECT_EQ(doc.m_pOil, nullptr);
-    EXPECT_EQ(doc.m_pUndoTiles, nullptr);
-    EXPECT_EQ(doc.m_pCellMarks, nullptr);
-    EXPECT_TRUE(doc.m_units.IsEmpty());
-}
-
-class OutOfMemory : public DocumentTest {};
-
-TEST_F(OutOfMemory, NewMapReportsFailedToCreateWhicheverArrayFails) {
+// For each of the five large allocations of the flow in turn: that one fails, the flow reports
+// the message and returns false, the views hear nothing and the document is left empty; the same
+// flow then succeeds on the same document.
+void ExpectEachArrayRefusedCleanly(const std::function<bool(CKromeditDoc&)>& flow,
+                                   const std::string& message) {
     for (int at = 0; at < 5; ++at) {
+        SCOPED_TRACE(testing::Message() << "large allocation " << at << " fails");
         CKromeditDoc doc;
         CapturedMessages messages;
         doc.SetMessages(&messages);
@@ -98,17 +92,24 @@ TEST_F(OutOfMemory, NewMapReportsFailedToCreateWhicheverArrayFails) {
         doc.AddView(&view);
         {
             FailingAllocation failing(at);
-            EXPECT_FALSE(doc.NewMap(kMaxMapSize, kMaxMapSize)) << "array " << at;
+            EXPECT_FALSE(flow(doc));
             EXPECT_EQ(failing.Seen(), at + 1);
         }
-        EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to create empty document."});
+        EXPECT_EQ(messages.texts, std::vector<std::string>{message});
         EXPECT_TRUE(view.updates.empty());
         EXPECT_EQ(view.maximized, 0);
-        ExpectEmpty(doc);
-        // The document is sound afterwards.
-        ASSERT_TRUE(doc.NewMap(kMaxMapSize, kMaxMapSize));
+        ExpectNoMap(doc);
+        ASSERT_TRUE(flow(doc));
         EXPECT_EQ(messages.texts.size(), 1u);
     }
+}
+
+class OutOfMemory : public DocumentTest {};
+
+TEST_F(OutOfMemory, NewMapReportsFailedToCreateWhicheverArrayFails) {
+    ExpectEachArrayRefusedCleanly(
+        [](CKromeditDoc& doc) { return doc.NewMap(kMaxMapSize, kMaxMapSize); },
+        "Failed to create empty document.");
 }
 
 TEST_F(OutOfMemory, OpenReportsFailedToOpenWhicheverArrayFails) {
@@ -121,24 +122,11 @@ TEST_F(OutOfMemory, OpenReportsFailedToOpenWhicheverArrayFails) {
         ASSERT_TRUE(large.OnSaveDocument(path.string()));
     }
     // the three matrices of the file, then the undo copy and the marks
-    for (int at = 0; at < 5; ++at) {
-        CKromeditDoc doc;
-        CapturedMessages messages;
-        doc.SetMessages(&messages);
-        RecordingView view;
-        doc.AddView(&view);
-        {
-            FailingAllocation failing(at);
-            EXPECT_FALSE(doc.OnOpenDocument(path.string())) << "array " << at;
-            EXPECT_EQ(failing.Seen(), at + 1);
-        }
-        EXPECT_EQ(messages.texts, std::vector<std::string>{"Failed to open document."});
-        EXPECT_TRUE(view.updates.empty());
-        EXPECT_EQ(view.maximized, 0);
-        ExpectEmpty(doc);
-        ASSERT_TRUE(doc.OnOpenDocument(path.string()));
-        EXPECT_EQ(doc.m_units.GetSize(), 1);
-    }
+    ExpectEachArrayRefusedCleanly(
+        [&](CKromeditDoc& doc) {
+            return doc.OnOpenDocument(path.string()) && doc.m_units.GetSize() == 1;
+        },
+        "Failed to open document.");
     fs::remove(path);
 }
 

@@ -1,0 +1,110 @@
+#include "minimap/MiniMapFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QPainter>
+
+#include "document/KromeditDoc.h"
+
+namespace {
+
+// Until the first update gives the map's size.
+constexpr int kInitialSize = 128;
+constexpr int kBelowMapWindowTop = 20;
+
+QRgb ToRgb(const ColorQuad& quad) {
+    return qRgb(quad.red, quad.green, quad.blue);
+}
+
+QPoint TopLeftOnScreen(const QWidget& widget) {
+    return widget.isWindow() ? widget.frameGeometry().topLeft() : widget.mapToGlobal(QPoint(0, 0));
+}
+
+} // namespace
+
+void (*CKromeditMiniView::s_pBeep)() = &QApplication::beep;
+
+CKromeditMiniView::CKromeditMiniView(QWidget* parent) : QWidget(parent), m_colorTable(256) {
+    // Every update repaints the whole picture: nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(kInitialSize, kInitialSize);
+}
+
+CKromeditDoc* CKromeditMiniView::Document() const {
+    return static_cast<CKromeditDoc*>(GetDocument());
+}
+
+void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect*) {
+    const CKromeditDoc* doc = Document();
+    if (!doc)
+        return;
+    const bool resized = doc->m_nWidth != m_picture.Width() || doc->m_nHeight != m_picture.Height();
+    m_picture.Update(*doc);
+    if (resized && m_picture.Width() > 0 && m_picture.Height() > 0) {
+        // A window's size is its client area; moving nothing keeps the frame's top left.
+        setFixedSize(m_picture.Width(), m_picture.Height());
+        window()->setFixedSize(m_picture.Width(), m_picture.Height());
+        for (int i = 0; i < 256; ++i)
+            m_colorTable[i] = ToRgb(doc->m_colorTable[i]);
+    }
+    update();
+}
+
+void CKromeditMiniView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const CKromeditDoc* doc = Document();
+    if (!doc || !m_picture.Bits() || m_picture.Width() <= 0 || m_picture.Height() <= 0) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Colour cycling turns these while the map is shown.
+    for (unsigned i = kCycledColorFirst; i < kCycledColorFirst + kCycledColorCount; ++i)
+        m_colorTable[int(i)] = ToRgb(doc->m_colorTable[i]);
+    QImage image(m_picture.Bits(), m_picture.Width(), m_picture.Height(),
+                 qsizetype(m_picture.Stride()), QImage::Format_Indexed8);
+    image.setColorTable(m_colorTable);
+    painter.drawImage(0, 0, image);
+}
+
+void CKromeditMiniView::mousePressEvent(QMouseEvent* event) {
+    s_pBeep();
+    QWidget::mousePressEvent(event);
+}
+
+CKromeditMiniFrameWnd::CKromeditMiniFrameWnd(IMiniMapParentFrame& parentFrame, QWidget& owner)
+    : QWidget(&owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_pParentFrame(&parentFrame), m_pView(new CKromeditMiniView(this)) {
+    setWindowTitle(QStringLiteral("MiniMap"));
+    // Showing it leaves the keyboard with the map window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(kInitialSize, kInitialSize);
+}
+
+CKromeditMiniFrameWnd* CKromeditMiniFrameWnd::CreateMiniMap(CKromeditDoc& doc,
+                                                            IMiniMapParentFrame& parentFrame,
+                                                            QWidget& mapWindow, QWidget& owner) {
+    for (CViewBase* view : doc.GetViews())
+        if (dynamic_cast<CKromeditMiniView*>(view))
+            return nullptr;
+    auto* frame = new CKromeditMiniFrameWnd(parentFrame, owner);
+    frame->move(TopLeftOnScreen(mapWindow) + QPoint(0, kBelowMapWindowTop));
+    auto destroyFrame = [frame] { delete frame; };
+    QObject::connect(&mapWindow, &QObject::destroyed, frame, destroyFrame);
+    if (auto* parentObject = dynamic_cast<QObject*>(&parentFrame))
+        QObject::connect(parentObject, &QObject::destroyed, frame, destroyFrame);
+    doc.AddView(frame->m_pView);
+    frame->m_pView->OnInitialUpdate();
+    return frame;
+}
+
+void CKromeditMiniFrameWnd::closeEvent(QCloseEvent* event) {
+    // The map window's flag follows every way the window closes: its close box, and also the
+    // application closing its windows to quit, which a refused close would stop. Closing only
+    // hides it.
+    if (isVisible())
+        m_pParentFrame->OnMiniMap();
+    event->accept();
+}

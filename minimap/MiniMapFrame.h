@@ -1,0 +1,85 @@
+#pragma once
+// The mini-map window of a map document: a small tool window titled "MiniMap" over the main
+// window, showing the whole map's terrain at one pixel a cell. It only displays: no units, no
+// frame of the visible area, and a click only beeps.
+//
+// How the map window (CChildFrame) uses it:
+//  - Making it, once per document, right after the map views (OnCreateClient):
+//        m_pMiniFrame = CKromeditMiniFrameWnd::CreateMiniMap(doc, *this, *subWindow, *mainFrame);
+//    with this as the IMiniMapParentFrame, subWindow the map window as it sits in the main
+//    window (its top left places the mini-map at (left, top + 20)), mainFrame the owner the
+//    mini-map stays above. It starts hidden; null when the document has its mini-map already.
+//    Make it once subWindow has its place in the main window (after QMdiArea::addSubWindow),
+//    since that place is read here.
+//  - View > Mini Map (OnMiniMap): flip m_bMiniMap, then m_pMiniFrame->setVisible(m_bMiniMap).
+//    Shown again, it is where it was. Its close box calls the parent frame's OnMiniMap, so the
+//    flag and the window stay in step; the window is only hidden, never destroyed by it.
+//  - After a colour-cycling step, m_pMiniFrame->View()->update() shows the turned colours;
+//    nothing is rebuilt.
+//  - It is destroyed with the map window (when subWindow or the parent frame is destroyed) or
+//    when the shell deletes it; the main window's destruction destroys it too, so keep
+//    m_pMiniFrame as a QPointer. Its view leaves the document when it goes, and a document
+//    destroyed first leaves the mini-map blank.
+#include <QList>
+#include <QRgb>
+#include <QWidget>
+
+#include "minimap/MiniMapPicture.h"
+#include "platform/DocumentBase.h"
+
+class CKromeditDoc;
+
+// The map window as the mini-map's close box reaches it.
+class IMiniMapParentFrame {
+public:
+    virtual ~IMiniMapParentFrame() = default;
+    // View > Mini Map: flips the map window's flag and shows or hides the mini-map.
+    virtual void OnMiniMap() = 0;
+};
+
+// The mini-map's client: a view of the document that rebuilds its picture on every update.
+class CKromeditMiniView : public QWidget, public CViewBase {
+    Q_OBJECT
+public:
+    explicit CKromeditMiniView(QWidget* parent = nullptr);
+
+    // Any update, whatever its hint, rebuilds the whole picture; a new map size resizes the
+    // frame to it, keeping the frame's top left.
+    void OnUpdate(CViewBase* sender, long hint, const Rect* hintRect) override;
+    void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+    const CMiniMapPicture& Picture() const { return m_picture; }
+
+    // What a click sounds: QApplication::beep, or whatever a test listens with.
+    static void (*s_pBeep)();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CKromeditDoc* Document() const;
+
+    CMiniMapPicture m_picture;
+    QList<QRgb> m_colorTable;
+};
+
+class CKromeditMiniFrameWnd : public QWidget {
+    Q_OBJECT
+public:
+    static CKromeditMiniFrameWnd* CreateMiniMap(CKromeditDoc& doc, IMiniMapParentFrame& parentFrame,
+                                                QWidget& mapWindow, QWidget& owner);
+
+    CKromeditMiniView* View() const { return m_pView; }
+
+protected:
+    // The close box hides the window through the map window's Mini Map command; the window is
+    // hidden, never destroyed.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CKromeditMiniFrameWnd(IMiniMapParentFrame& parentFrame, QWidget& owner);
+
+    IMiniMapParentFrame* m_pParentFrame;
+    CKromeditMiniView* m_pView;
+};

@@ -1,0 +1,79 @@
+// kromedit-cli when a map's cells cannot be allocated: the document's message and status 2,
+// never an abort.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/GameData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+// The tool with every allocation of failFrom bytes or more refused (0: none refused).
+Outcome Tool(const fs::path& dir, const std::string& args, size_t failFrom) {
+    const auto quoted = [](const std::string& s) { return "'" + s + "'"; };
+    const std::string data = DemoDataFolder();
+    const fs::path err = dir / "err.txt";
+    std::string cmd = "LD_PRELOAD=" + quoted(KROMEDIT_FAIL_LARGE_ALLOCATIONS);
+    cmd += " KROMEDIT_TEST_FAIL_FROM=" + std::to_string(failFrom);
+    cmd += " " + quoted(data + "/kromedit-cli") + " -C " + quoted(data) + " " + args;
+    cmd += " </dev/null >/dev/null 2>" + quoted(err.string());
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(err);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+            std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// A map file of the largest size the loader takes, 1024 x 1024 cells of tile code 0.
+void WriteLargestMap(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](uint32_t v) {
+        for (int s = 0; s < 32; s += 8)
+            out.put(char(v >> s));
+    };
+    out.write("TYPE", 4);
+    u32(16);
+    out.write("KROM MAP\0\0\0\0\0\0\0\0", 16);
+    out.write("DIM ", 4);
+    u32(4);
+    out.write("\0\4\0\4", 4);
+    out.write("MTXM", 4);
+    u32(1024 * 1024 * 2);
+    const std::string zeros(1024 * 1024 * 2, '\0');
+    out.write(zeros.data(), std::streamsize(zeros.size()));
+}
+
+TEST(CliOutOfMemory, AMapThatCannotBeAllocatedEndsWithTheDocumentMessage) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kromedit-cli-nomem-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string map = (dir / "large.vv4").string();
+    WriteLargestMap(map);
+    ASSERT_EQ(Tool(dir, "info '" + map + "'", 0).status, 0) << "the map itself is sound";
+
+    // Its word arrays are 2 MiB each; nothing else the tool asks for comes near.
+    constexpr size_t kFailFrom = 2 << 20;
+    for (const std::string& args :
+         {"info '" + map + "'", "edit '" + map + "' -",
+          "render --minimap '" + map + "' '" + (dir / "mini.png").string() + "'"}) {
+        const Outcome r = Tool(dir, args, kFailFrom);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("Failed to open document."), std::string::npos)
+            << args << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "mini.png"));
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The mini-map window on a real document, owned by a main window and placed by a map window:
+// its place and size, following the document, the click, the close box and its end.
+#include <QApplication>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+#include "document/KromeditDoc.h"
+#include "minimap/MiniMapFrame.h"
+#include "support/GameData.h"
+
+namespace {
+
+int g_beeps = 0;
+void CountBeep() {
+    ++g_beeps;
+}
+
+// What the map window does with its mini-map, as the shell's child frame does it.
+class MapWindow : public QWidget, public IMiniMapParentFrame {
+public:
+    explicit MapWindow(QWidget* parent) : QWidget(parent) {}
+    void OnMiniMap() override {
+        m_bMiniMap = m_bMiniMap ? 0 : 1;
+        if (m_pMiniFrame)
+            m_pMiniFrame->setVisible(m_bMiniMap != 0);
+    }
+    unsigned m_bMiniMap = 0;
+    QPointer<CKromeditMiniFrameWnd> m_pMiniFrame;
+};
+
+struct Editor {
+    QWidget mainWindow;
+    MapWindow* mapWindow = new MapWindow(&mainWindow);
+    CKromeditDoc doc;
+
+    explicit Editor(int size) {
+        mainWindow.setGeometry(100, 80, 900, 700);
+        mapWindow->setGeometry(30, 40, 500, 400);
+        mainWindow.show();
+        doc.NewMap(size, size);
+        mapWindow->m_pMiniFrame =
+            CKromeditMiniFrameWnd::CreateMiniMap(doc, *mapWindow, *mapWindow, mainWindow);
+    }
+    CKromeditMiniFrameWnd* Mini() const { return mapWindow->m_pMiniFrame; }
+};
+
+// The colour the mini-map should show for a cell, from the document's tables.
+QRgb CellColour(const CKromeditDoc& doc, int x, int y) {
+    const uint16_t code = doc.m_pTiles[size_t(y * doc.m_nWidth + x)];
+    const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
+    const unsigned reference =
+        (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) & 0xFFFC;
+    const ColorQuad& c = doc.m_colorTable[doc.m_pMinitiles[reference * 16]];
+    return qRgb(c.red, c.green, c.blue);
+}
+
+QImage Shown(CKromeditMiniFrameWnd& mini) {
+    return mini.View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void VerifyShowsEveryCell(const CKromeditDoc& doc, CKromeditMiniFrameWnd& mini) {
+    const QImage shown = Shown(mini);
+    QCOMPARE(shown.size(), QSize(doc.m_nWidth, doc.m_nHeight));
+    for (int y = 0; y < doc.m_nHeight; ++y)
+        for (int x = 0; x < doc.m_nWidth; ++x)
+            if (shown.pixel(x, y) != CellColour(doc, x, y))
+                QFAIL(qPrintable(QString("cell %1, %2 shows the wrong colour").arg(x).arg(y)));
+}
+
+} // namespace
+
+class MiniMapWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        LoadDemoGameData();
+        CKromeditMiniView::s_pBeep = &CountBeep;
+    }
+
+    void MadeHiddenBelowTheMapWindowsTopAtTheMapsSize_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("Extra Small") << 32;
+        QTest::newRow("Large") << 128;
+    }
+    void MadeHiddenBelowTheMapWindowsTopAtTheMapsSize() {
+        QFETCH(int, size);
+        Editor editor(size);
+        CKromeditMiniFrameWnd* mini = editor.Mini();
+        QVERIFY(mini);
+        QVERIFY(!mini->isVisible());
+        QCOMPARE(mini->windowTitle(), QString("MiniMap"));
+        QCOMPARE(mini->windowType(), Qt::Tool);
+        QVERIFY(mini->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(mini->parentWidget(), &editor.mainWindow);
+        QCOMPARE(mini->pos(), editor.mapWindow->mapToGlobal(QPoint(0, 0)) + QPoint(0, 20));
+        // Not resizable, its client area the map's size.
+        QCOMPARE(mini->minimumSize(), QSize(size, size));
+        QCOMPARE(mini->maximumSize(), QSize(size, size));
+        QCOMPARE(mini->View()->geometry(), QRect(0, 0, size, size));
+        VerifyShowsEveryCell(editor.doc, *mini);
+
+        // A document has one mini-map.
+        QVERIFY(!CKromeditMiniFrameWnd::CreateMiniMap(editor.doc, *editor.mapWindow,
+                                                      *editor.mapWindow, editor.mainWindow));
+    }
+
+    void FollowsAPaintButNotAUnit() {
+        Editor editor(32);
+        CKromeditDoc& doc = editor.doc;
+        editor.mapWindow->OnMiniMap();
+        const QImage before = Shown(*editor.Mini());
+
+        uint8_t water[8];
+        std::fill(std::begin(water), std::end(water), kLightWater);
+        doc.SetTile(10, 12, doc.FindTile(water, 32902));
+        const QImage painted = Shown(*editor.Mini());
+        QVERIFY(painted.pixel(10, 12) != before.pixel(10, 12));
+        VerifyShowsEveryCell(doc, *editor.Mini());
+
+        // A unit placed and notified as the map view does it leaves the picture as it was.
+        int x = 0;
+        while (!doc.CanPlaceUnit(x, 2, 0))
+            ++x;
+        QVERIFY(x < 32);
+        doc.AddUnit(x, 2, 0, 1);
+        const Rect hint(x, 2, x + 2, 4);
+        doc.UpdateAllViews(nullptr, 0, &hint);
+        QCOMPARE(Shown(*editor.Mini()), painted);
+        doc.RemoveUnit(0);
+        doc.UpdateAllViews(nullptr);
+        QCOMPARE(Shown(*editor.Mini()), painted);
+    }
+
+    void ShowsTheCycledColoursWhenPresentedAgain() {
+        Editor editor(32);
+        CKromeditDoc& doc = editor.doc;
+        // The demo terrain shows no cycling colour in the mini-map: give cell (0, 0)'s tile one.
+        const uint16_t code = doc.m_pTiles[0];
+        const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
+        const unsigned reference =
+            (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) & 0xFFFC;
+        doc.m_pMinitiles[reference * 16] = uint8_t(kCycledColorFirst + 2);
+        doc.UpdateAllViews(nullptr);
+        const QImage before = Shown(*editor.Mini());
+
+        CycleColors(doc.m_palette, doc.m_colorTable);
+        editor.Mini()->View()->update();
+        const QImage after = Shown(*editor.Mini());
+        QVERIFY(after.pixel(0, 0) != before.pixel(0, 0));
+        VerifyShowsEveryCell(doc, *editor.Mini());
+    }
+
+    void AClickBeepsAndChangesNothing() {
+        Editor editor(64);
+        editor.mapWindow->OnMiniMap();
+        CKromeditMiniFrameWnd& mini = *editor.Mini();
+        QVERIFY(QTest::qWaitForWindowExposed(&mini));
+        const QImage before = Shown(mini);
+        const QPoint place = mini.pos();
+        g_beeps = 0;
+        QTest::mouseClick(mini.View(), Qt::LeftButton, {}, QPoint(20, 30));
+        QCOMPARE(g_beeps, 1);
+        QCOMPARE(Shown(mini), before);
+        QCOMPARE(mini.pos(), place);
+        QVERIFY(mini.isVisible());
+        QVERIFY(!editor.doc.IsModified());
+    }
+
+    void CloseBoxHidesItAndItKeepsItsPlace() {
+        Editor editor(32);
+        MapWindow& map = *editor.mapWindow;
+        map.OnMiniMap();
+        QVERIFY(editor.Mini()->isVisible());
+        editor.Mini()->move(400, 300);
+        editor.Mini()->close();
+        QCOMPARE(map.m_bMiniMap, 0u);
+        QVERIFY(editor.Mini()); // hidden, not destroyed
+        QVERIFY(!editor.Mini()->isVisible());
+
+        map.OnMiniMap();
+        QVERIFY(editor.Mini()->isVisible());
+        QCOMPARE(editor.Mini()->pos(), QPoint(400, 300));
+        // Still following the document after its time hidden.
+        VerifyShowsEveryCell(editor.doc, *editor.Mini());
+    }
+
+    void LetsTheApplicationQuit() {
+        Editor editor(32);
+        editor.mapWindow->OnMiniMap();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(editor.mapWindow->m_bMiniMap, 0u);
+    }
+
+    void ClosesWithItsMapWindow() {
+        Editor editor(32);
+        editor.mapWindow->OnMiniMap();
+        QPointer<CKromeditMiniFrameWnd> mini = editor.Mini();
+        QCOMPARE(editor.doc.GetViews().size(), size_t(1));
+        delete editor.mapWindow;
+        QVERIFY(mini.isNull());
+        QVERIFY(editor.doc.GetViews().empty());
+        // The document goes on without it.
+        editor.doc.UpdateAllViews(nullptr);
+    }
+
+    void OutlivedByNothingWhenTheDocumentGoesFirst() {
+        QWidget mainWindow;
+        auto* map = new MapWindow(&mainWindow);
+        auto doc = std::make_unique<CKromeditDoc>();
+        doc->NewMap(32, 32);
+        map->m_pMiniFrame = CKromeditMiniFrameWnd::CreateMiniMap(*doc, *map, *map, mainWindow);
+        map->OnMiniMap();
+        doc.reset();
+        // Painting a mini-map whose document is gone shows black, and it still goes cleanly.
+        const QImage shown = Shown(*map->m_pMiniFrame);
+        QCOMPARE(shown.pixel(5, 5), qRgb(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(MiniMapWindowTest)
+#include "MiniMapWindowTest.moc"

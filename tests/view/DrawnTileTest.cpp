@@ -1,0 +1,130 @@
+// Cells copied from megatiles drawn out once against DrawTile, which draws them from the
+// minitiles: random tables with every flip and damaged reference, the demo map at odd surface
+// sizes and origins, and megatiles changed after the first render.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "document/KromeditDoc.h"
+#include "support/GameData.h"
+#include "view/MapRenderer.h"
+
+namespace {
+
+std::vector<uint8_t> DrawnByDrawTile(const TerrainTables& tables, uint16_t code) {
+    std::vector<uint8_t> bits(kCellPixelBytes, 0xAB);
+    const Surface cell{kCellPixels, kCellPixels, bits.data()};
+    CMapRenderer::DrawTile(tables, code, cell, 0, 0);
+    return bits;
+}
+
+TEST(DrawnTiles, RandomTablesGiveDrawTilesPixelsForEveryCode) {
+    struct Case {
+        const char* name;
+        uint32_t groups, megatiles, minitiles;
+    };
+    const Case cases[] = {
+        {"references past the minitiles", 20, 40, 30},
+        {"megatile numbers past the megatiles", 40, 12, 200},
+        {"one of each", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(c.groups * 7 + c.megatiles);
+        std::vector<uint8_t> groups(c.groups * kTileGroupBytes), megatiles(c.megatiles * 32),
+            minitiles(c.minitiles * 64);
+        for (uint8_t& b : groups)
+            b = uint8_t(rng() % 3 == 0 ? rng() : rng() % c.megatiles);
+        for (size_t i = 0; i < megatiles.size(); i += 2) {
+            const uint32_t reference = (rng() % (c.minitiles + 4)) << 2 | (rng() & 3);
+            megatiles[i] = uint8_t(reference);
+            megatiles[i + 1] = uint8_t(reference >> 8);
+        }
+        for (uint8_t& b : minitiles)
+            b = uint8_t(rng());
+        TerrainTables tables{groups.data(), c.groups,         megatiles.data(),
+                             c.megatiles,   minitiles.data(), c.minitiles};
+        CMegatilePixels drawn;
+        TerrainTables cached = tables;
+        cached.megatilePixels = drawn.For(tables);
+        ASSERT_NE(cached.megatilePixels, nullptr);
+        for (uint32_t code = 0; code < (c.groups + 2) * 16; ++code) {
+            const uint8_t* pixels = CellPixelsOfTile(cached, uint16_t(code));
+            const std::vector<uint8_t> copied =
+                pixels ? std::vector<uint8_t>(pixels, pixels + kCellPixelBytes)
+                       : std::vector<uint8_t>(kCellPixelBytes, 0);
+            ASSERT_EQ(copied, DrawnByDrawTile(tables, uint16_t(code))) << "code " << code;
+        }
+    }
+}
+
+struct Picture {
+    int w, h;
+    std::vector<uint8_t> bits;
+    Picture(int width, int height) : w(width), h(height), bits(size_t(width) * height, 0xFD) {}
+    Surface View() { return {uint16_t(w), uint16_t(h), bits.data()}; }
+};
+
+// What Render leaves of the tiles, cell by cell through DrawTile.
+Picture TilesByDrawTile(const CKromeditDoc& doc, int w, int h, int originX, int originY) {
+    Picture p(w, h);
+    const Surface s = p.View();
+    for (int y = originY; y < doc.m_nHeight && (y - originY) * kCellPixels < h; ++y)
+        for (int x = originX; x < doc.m_nWidth && (x - originX) * kCellPixels < w; ++x)
+            CMapRenderer::DrawTile(doc.Terrain(), doc.m_pTiles[size_t(y) * doc.m_nWidth + x], s,
+                                   x - originX, y - originY);
+    return p;
+}
+
+Picture Rendered(const CKromeditDoc& doc, int w, int h, int originX, int originY) {
+    static const CMapRenderer renderer;
+    Picture p(w, h);
+    renderer.Render(doc, p.View(), originX, originY, Rect(0, 0, 1 << 20, 1 << 20), false);
+    return p;
+}
+
+class DrawnTilesOnTheDemoMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadDemoGameData();
+        owned = std::make_unique<CKromeditDoc>();
+        ASSERT_TRUE(doc().NewMap(40, 30));
+        std::mt19937 rng(5);
+        for (size_t i = 0; i < doc().CellCount(); ++i)
+            doc().m_pTiles[i] =
+                uint16_t(rng() % 9 == 0 ? rng() : rng() % (doc().m_nTileGroups * 16u));
+    }
+    CKromeditDoc& doc() { return *owned; }
+    std::unique_ptr<CKromeditDoc> owned;
+};
+
+TEST_F(DrawnTilesOnTheDemoMap, EverySurfaceSizeAndOriginShowsWhatDrawTileDraws) {
+    struct Case {
+        int w, h, originX, originY;
+    };
+    // Whole cells, cells cut by the right and bottom edges, and a surface past the map.
+    const Case cases[] = {{256, 192, 0, 0}, {100, 70, 3, 2}, {33, 31, 39, 29}, {1600, 64, 0, 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.w << " x " << c.h << " at " << c.originX << ", " << c.originY);
+        EXPECT_EQ(Rendered(doc(), c.w, c.h, c.originX, c.originY).bits,
+                  TilesByDrawTile(doc(), c.w, c.h, c.originX, c.originY).bits);
+    }
+}
+
+TEST_F(DrawnTilesOnTheDemoMap, MegatilesChangedAfterARenderShowAtTheNext) {
+    Rendered(doc(), 128, 128, 0, 0);
+    // Flip the first cell's top-left minitile both ways, then point it at another minitile.
+    const uint8_t* megatile = MegatileOfTile(doc().Terrain(), doc().m_pTiles[0]);
+    ASSERT_NE(megatile, nullptr);
+    const size_t at = size_t(megatile - doc().m_pMegatiles);
+    for (uint8_t change : {uint8_t(3), uint8_t(4 << 2)}) {
+        doc().m_pMegatiles[at] ^= change;
+        EXPECT_EQ(Rendered(doc(), 128, 128, 0, 0).bits,
+                  TilesByDrawTile(doc(), 128, 128, 0, 0).bits);
+    }
+}
+
+} // namespace

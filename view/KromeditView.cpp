@@ -1,0 +1,432 @@
+#include "view/KromeditView.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+
+#include "document/CommandIds.h"
+#include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
+#include "platform/Splitter.h"
+#include "platform/WindowTimers.h"
+#include "view/SurfaceDrawing.h"
+#include "view/ToolRules.h"
+
+namespace {
+
+constexpr int kCycleFirst = 38;
+constexpr int kCycleCount = 18;
+constexpr int kUnitReach = 3;
+
+QRgb ToRgb(const ColorQuad& q) {
+    return qRgb(q.red, q.green, q.blue);
+}
+
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// The box a sprite is drawn in around a unit's footprint centre, in map pixels.
+Rect SpriteBox(const void* sprite, int cx, int cy) {
+    int w = 0, h = 0;
+    GetSpriteFrame(sprite, 0, &w, &h);
+    return Rect(cx - w / 2 - 1, cy - h / 2 - 1, cx + (w + 1) / 2 + 1, cy + (h + 1) / 2 + 1);
+}
+
+} // namespace
+
+CKromeditView::CKromeditView(CKromeditDoc& doc, IEditingStateHost& editing, IStatusPaneHost* status,
+                             QWidget* parent)
+    : CScrollViewBase(parent), m_doc(doc), m_editing(editing), m_pStatus(status),
+      m_pTimers(std::make_unique<CWindowTimers>(this, &CKromeditView::TimerHandler)) {
+    // The surface covers the window wherever the map is; the rest is filled by the paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_offscreen.Create(0, 0);
+    doc.AddView(this);
+}
+
+CKromeditView::~CKromeditView() {
+    m_pTimers.reset();
+}
+
+CSplitter* CKromeditView::CreateSplitter(QWidget* parent, CKromeditDoc& doc,
+                                         IEditingStateHost& editing, IStatusPaneHost* status) {
+    return new CSplitter(
+        [&doc, &editing, status](CSplitter* splitter) -> CScrollViewBase* {
+            return new CKromeditView(doc, editing, status, splitter);
+        },
+        2, 2, QSize(10, 10), parent);
+}
+
+void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
+    for (CViewBase* view : doc.GetViews())
+        if (auto* map = dynamic_cast<CKromeditView*>(view))
+            map->update(map->ClientRect());
+}
+
+bool CKromeditView::HasCommand(unsigned id) const {
+    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE;
+}
+
+bool CKromeditView::OnCommand(unsigned id) {
+    CSplitter* splitter = GetSplitter();
+    if (!HasCommand(id))
+        return false;
+    if (id == ID_WINDOW_SPLIT && splitter)
+        splitter->DoKeyboardSplit();
+    else if (id != ID_WINDOW_SPLIT && splitter && splitter->CanActivateNext())
+        splitter->ActivateNext(id == ID_PREV_PANE);
+    return true;
+}
+
+bool CKromeditView::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    if (!HasCommand(id))
+        return false;
+    CSplitter* splitter = GetSplitter();
+    ui.Enable(id == ID_WINDOW_SPLIT ? splitter != nullptr
+                                    : splitter && splitter->CanActivateNext());
+    return true;
+}
+
+void CKromeditView::MaximizeFrame() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->showMaximized();
+            return;
+        }
+    }
+}
+
+bool CKromeditView::IsScrollTimerRunning() const {
+    return m_pTimers->IsRunning(ID_TIMER_SCROLL);
+}
+
+// --- Surface, size and scrolling ----------------------------------------------------------------
+
+void CKromeditView::RecreateSurface() {
+    m_offscreen.Create(m_viewport.SurfaceWidth(), m_viewport.SurfaceHeight());
+    m_surface =
+        Surface{uint16_t(m_offscreen.Width()), uint16_t(m_offscreen.Height()), m_offscreen.Bits()};
+    QRgb colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = ToRgb(m_doc.m_colorTable[i]);
+    m_offscreen.SetColors(0, 256, colours);
+}
+
+void CKromeditView::OnSize(int cx, int cy) {
+    if (m_doc.m_nWidth <= 0 || m_doc.m_nHeight <= 0)
+        return;
+    const bool mapChanged = m_doc.m_nWidth != m_nMapWidth || m_doc.m_nHeight != m_nMapHeight;
+    m_nMapWidth = m_doc.m_nWidth;
+    m_nMapHeight = m_doc.m_nHeight;
+    const bool recreate =
+        m_viewport.SetClientSize(cx, cy, m_doc.m_nWidth, m_doc.m_nHeight) || mapChanged;
+    const ScrollSizes sizes = m_viewport.GetScrollSizes(m_doc.m_nWidth, m_doc.m_nHeight);
+    SetScrollSizes(QSize(sizes.total.x, sizes.total.y), QSize(sizes.page.x, sizes.page.y),
+                   QSize(sizes.line.x, sizes.line.y));
+    if (recreate)
+        RecreateSurface();
+    const QPoint scroll = GetScrollPosition();
+    m_viewport.Realign(recreate, ViewPoint{scroll.x(), scroll.y()});
+}
+
+bool CKromeditView::OnScrollBy(QPoint delta, bool doScroll) {
+    const QPoint from = GetScrollPosition();
+    const QPoint to = ClampedScroll(delta);
+    if (to == from)
+        return false;
+    if (!doScroll)
+        return true;
+    // Moved whether or not the window is shown, so that a hidden pane shows the right cells.
+    const ViewPoint shift = m_viewport.ScrollTo(ViewPoint{to.x(), to.y()});
+    m_offscreen.Scroll(shift.x, shift.y);
+    SetScrollPosition(to);
+    // The window's pixels move with the map; only the uncovered part is painted anew.
+    scroll(from.x() - to.x(), from.y() - to.y(), ClientRect());
+    return true;
+}
+
+void CKromeditView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
+    if (!hintRect && (m_doc.m_nWidth != m_nMapWidth || m_doc.m_nHeight != m_nMapHeight)) {
+        // A new map in the same document: sized as for a new window.
+        const QRect client = ClientRect();
+        OnSize(client.width(), client.height());
+    }
+    m_viewport.AddHint(hintRect);
+    if (!hintRect) {
+        update(ClientRect());
+        return;
+    }
+    InvalidateMapRect(DrawnArea(m_viewport.m_rcDirty.Intersect(
+        Rect(hintRect->left * kCellPixels, hintRect->top * kCellPixels,
+             hintRect->right * kCellPixels, hintRect->bottom * kCellPixels))));
+}
+
+QRect CKromeditView::ToClient(const Rect& r) const {
+    const QPoint scroll = GetScrollPosition();
+    return ToQRect(r).translated(-scroll);
+}
+
+void CKromeditView::InvalidateMapRect(const Rect& mapPixels) {
+    const QRect r = ToClient(mapPixels) & ClientRect();
+    if (!r.isEmpty())
+        update(r);
+}
+
+Rect CKromeditView::DrawnArea(const Rect& dirty) const {
+    const Rect map(0, 0, m_doc.m_nWidth * kCellPixels, m_doc.m_nHeight * kCellPixels);
+    const Rect held = m_viewport.SurfaceArea();
+    const Rect area = dirty.Intersect(map).Intersect(held);
+    if (area.IsEmpty())
+        return Rect();
+    const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
+                     (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
+    Rect drawn(cells.left * kCellPixels, cells.top * kCellPixels, cells.right * kCellPixels,
+               cells.bottom * kCellPixels);
+    // Units whose top-left cell lies near the cells are drawn again over their neighbours.
+    const Rect reach =
+        cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
+    const CUnitList& units = m_doc.m_units;
+    for (int i = 0; i < units.GetSize(); ++i) {
+        const CKromUnit& unit = *units[i];
+        if (!reach.Contains(unit.m_x, unit.m_y) || unit.m_nType >= kUnitTypeCount)
+            continue;
+        const UnitCentre centre = m_renderer.CentreOf(unit.m_nType);
+        const int cx = unit.m_x * kCellPixels + centre.x;
+        const int cy = unit.m_y * kCellPixels + centre.y;
+        if (const void* sprite = UnitSprite(unit.m_nType))
+            drawn = drawn.Union(SpriteBox(sprite, cx, cy - unit.m_nLayer * 16));
+        if (unit.m_nLayer != 0 && MarkerSprite())
+            drawn = drawn.Union(SpriteBox(MarkerSprite(), cx, cy));
+        const UnitSize box = UnitSelectionBox(unit.m_nType);
+        const int left = cx - box.width / 2 - 1, top = cy - box.height / 2 - 1;
+        drawn = drawn.Union(Rect(left, top, left + box.width, top + box.height));
+    }
+    return drawn.Intersect(held);
+}
+
+// --- Painting -----------------------------------------------------------------------------------
+
+void CKromeditView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect client = ClientRect();
+    if (!GetSplitter() && client != rect()) {
+        // The corner between the view's own scroll bars.
+        painter.fillRect(QRect(client.right() + 1, client.bottom() + 1, width() - client.width(),
+                               height() - client.height()),
+                         palette().window());
+    }
+    OnDraw(painter, event->region() & client);
+}
+
+void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
+    if (region.isEmpty())
+        return;
+    if (m_viewport.m_nSurfaceCols == 0 || !m_doc.HasMap()) {
+        for (const QRect& r : region)
+            painter.fillRect(r, QColor::fromRgb(kBeyondMapColour));
+        return;
+    }
+    // The entries that colour cycling turns.
+    QRgb cycled[kCycleCount];
+    for (int i = 0; i < kCycleCount; ++i)
+        cycled[i] = ToRgb(m_doc.m_colorTable[kCycleFirst + i]);
+    if (m_offscreen.SetColors(kCycleFirst, kCycleCount, cycled)) {
+        // The whole window shows the new colours, not only what this paint covers.
+        const QRegion rest = QRegion(ClientRect()) - region;
+        if (!rest.isEmpty())
+            update(rest);
+    }
+
+    if (!m_viewport.m_rcDirty.IsEmpty())
+        RenderDirty(region);
+
+    const QPoint scroll = GetScrollPosition();
+    const ViewPoint source = m_viewport.CopySource(ViewPoint{scroll.x(), scroll.y()});
+    const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width(), m_offscreen.Height());
+    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * kCellPixels,
+                            m_doc.m_nHeight * kCellPixels);
+    const QRect shown = surfaceInClient & mapInClient;
+    for (const QRect& r : region& shown)
+        m_offscreen.Present(painter, r, r.topLeft() + QPoint(source.x, source.y));
+    for (const QRect& r : region - shown)
+        painter.fillRect(r, QColor::fromRgb(kBeyondMapColour));
+    DrawCursorFrame(painter);
+}
+
+void CKromeditView::RenderDirty(const QRegion& painting) {
+    const Rect dirty = m_viewport.m_rcDirty;
+    m_viewport.m_rcDirty = Rect();
+    const Rect drawn = DrawnArea(dirty);
+    if (drawn.IsEmpty())
+        return;
+    const ViewPoint cell = m_viewport.OriginCell();
+    m_renderer.Render(m_doc, m_surface, cell.x, cell.y, dirty,
+                      ShowsOilOverlay(m_editing.GetCurTool(), m_editing.GetOilView()));
+    // Changes that reach past what this paint covers are shown by the next one.
+    const QRegion missed = QRegion(ToClient(drawn) & ClientRect()) - painting;
+    if (!missed.isEmpty())
+        update(missed);
+}
+
+void CKromeditView::DrawCursorFrame(QPainter& painter) {
+    if (m_rcCursor.IsEmpty())
+        return;
+    const CursorFrame frame =
+        CursorFrameOf(m_doc, m_editing.GetCurTool(), m_ptCursor.x(), m_ptCursor.y());
+    if (frame == CursorFrame::None)
+        return;
+    const uint8_t index = frame == CursorFrame::White
+                              ? NearestColour(m_doc.m_colorTable, 255, 255, 255)
+                              : NearestColour(m_doc.m_colorTable, 255, 0, 0);
+    const QColor colour = QColor::fromRgb(ToRgb(m_doc.m_colorTable[index]));
+    const QRect r = ToClient(m_rcCursor);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
+// --- Pointer and keys
+// -----------------------------------------------------------------------------
+
+void CKromeditView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        // The right button has no function.
+        CScrollViewBase::mousePressEvent(event);
+        return;
+    }
+    unsigned flags = kMouseLeftButton;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= kMouseShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= kMouseControl;
+    OnLButtonDown(flags, event->position().toPoint());
+}
+
+void CKromeditView::mouseMoveEvent(QMouseEvent* event) {
+    // A stroke whose release never arrived (the grab was broken) ends here rather than
+    // painting and scrolling on.
+    if ((m_nMouseFlags & kMouseLeftButton) && !(event->buttons() & Qt::LeftButton))
+        OnLButtonUp(m_nMouseFlags & ~kMouseLeftButton);
+    OnMouseMove(event->position().toPoint());
+}
+
+void CKromeditView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        CScrollViewBase::mouseReleaseEvent(event);
+        return;
+    }
+    unsigned flags = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= kMouseShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= kMouseControl;
+    OnLButtonUp(flags);
+}
+
+void CKromeditView::OnLButtonDown(unsigned flags, QPoint point) {
+    // Qt keeps the pointer with this widget from the press to the release.
+    m_nMouseFlags = flags;
+    if (!m_doc.HasMap())
+        return;
+    if (m_editing.GetCurTool() == ID_TOOL_GRAB) {
+        const QPoint scroll = GetScrollPosition();
+        GrabSelect(m_doc, (point.x() + scroll.x()) / kCellPixels,
+                   (point.y() + scroll.y()) / kCellPixels, (m_nMouseFlags & kMouseShift) != 0);
+        return;
+    }
+    m_doc.SaveUndo();
+    m_pTimers->SetTimer(ID_TIMER_SCROLL, kScrollTimerPeriod);
+    OnMouseMove(point);
+}
+
+void CKromeditView::OnMouseMove(QPoint point) {
+    if (!m_doc.HasMap())
+        return;
+    const QRect client = ClientRect();
+    m_ptMouse = QPoint(std::clamp(point.x(), 1, std::max(client.width() - 1, 1)),
+                       std::clamp(point.y(), 1, std::max(client.height() - 1, 1)));
+    const QPoint map = m_ptMouse + GetScrollPosition();
+    const unsigned tool = m_editing.GetCurTool();
+    const ToolPosition position =
+        ApplyPositionRule(PositionRuleOf(tool), map.x(), map.y(), m_doc.m_nWidth, m_doc.m_nHeight);
+    if ((m_nMouseFlags & kMouseLeftButton) && !m_bActed) {
+        const ToolState state{tool, m_editing.GetShade(), m_editing.GetPattern(),
+                              m_editing.GetOwner()};
+        m_bActed = ActWithTool(m_doc, state, position.cellX, position.cellY, m_nMouseFlags);
+    }
+    if (QPoint(position.x, position.y) != m_ptCursor) {
+        InvalidateMapRect(m_rcCursor);
+        m_ptCursor = QPoint(position.x, position.y);
+        m_rcCursor = CursorRectOf(tool, position.x, position.y, m_rcCursor);
+        InvalidateMapRect(m_rcCursor);
+        m_bActed = false;
+        if (m_pStatus) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%u, %u", unsigned(position.cellX),
+                          unsigned(position.cellY));
+            m_pStatus->SetStatusPaneText(1, text);
+        }
+    }
+}
+
+void CKromeditView::OnLButtonUp(unsigned flags) {
+    m_nMouseFlags = flags;
+    m_bActed = false;
+    m_pTimers->KillTimer(ID_TIMER_SCROLL);
+}
+
+void CKromeditView::TimerHandler(void* owner, unsigned id) {
+    static_cast<CKromeditView*>(owner)->OnTimer(id);
+}
+
+void CKromeditView::OnTimer(unsigned id) {
+    if (id != ID_TIMER_SCROLL)
+        return;
+    const QRect client = ClientRect();
+    const Rect r(kCellPixels, kCellPixels, client.width() - kCellPixels,
+                 client.height() - kCellPixels);
+    if (m_ptMouse.x() < r.left)
+        SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderSingleStepSub);
+    else if (m_ptMouse.x() > r.right)
+        SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderSingleStepAdd);
+    if (m_ptMouse.y() < r.top)
+        SendScrollMessage(Qt::Vertical, QAbstractSlider::SliderSingleStepSub);
+    else if (m_ptMouse.y() > r.bottom)
+        SendScrollMessage(Qt::Vertical, QAbstractSlider::SliderSingleStepAdd);
+    if (!r.Contains(m_ptMouse.x(), m_ptMouse.y()))
+        OnMouseMove(m_ptMouse);
+}
+
+void CKromeditView::keyPressEvent(QKeyEvent* event) {
+    // Only the arrows of the cursor block scroll; Qt marks the keypad's with KeypadModifier.
+    if (!(event->modifiers() & Qt::KeypadModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case Qt::Key_Up:
+            SendScrollMessage(Qt::Vertical, QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Down:
+            SendScrollMessage(Qt::Vertical, QAbstractSlider::SliderSingleStepAdd);
+            break;
+        default:
+            break;
+        }
+    }
+    CScrollViewBase::keyPressEvent(event);
+}
