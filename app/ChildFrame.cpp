@@ -1,28 +1,17 @@
 #include "app/ChildFrame.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "document/Palette.h"
+#include "platform/Splitter.h"
 #include "view/EditCommands.h"
+#include "view/KromeditView.h"
 
 namespace {
-
-// Stands in for the map views until the view widget is there: it keeps the window in the
-// document's list of views.
-class CPlaceholderView : public CViewBase {
-public:
-    explicit CPlaceholderView(CChildFrame& frame) : m_frame(frame) {}
-    void OnUpdate(CViewBase*, long, const Rect*) override { m_frame.update(); }
-    void MaximizeFrame() override { m_frame.showMaximized(); }
-
-private:
-    CChildFrame& m_frame;
-};
 
 bool IsToolId(unsigned id) {
     return (id >= ID_TOOL_GRAB && id <= ID_TOOL_ORC_WALL) ||
@@ -36,29 +25,26 @@ CChildFrame::CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent)
       m_timers(
           this, [](void* owner, unsigned id) { static_cast<CChildFrame*>(owner)->OnTimer(id); },
           this),
-      m_documentCommands(app, *this), m_viewCommands(*this) {}
+      m_documentCommands(app, *this) {}
 
-CChildFrame::~CChildFrame() {
-    // The mini-map belongs to the main window but goes with the document's windows.
-    delete m_pMiniFrame.data();
-}
+// The mini-map goes with this window (it watches it); the splitter's views go before the
+// document, which outlives this window.
+CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::OnCreateClient() {
-    auto* client = new QLabel(this);
-    client->setAutoFillBackground(true);
-    m_wndSplitter = client;
-    setWidget(client);
-    m_pPlaceholderView = std::make_unique<CPlaceholderView>(*this);
-    m_doc.AddView(m_pPlaceholderView.get());
+    CMainFrame* main = m_app.GetMainWnd();
+    m_wndSplitter = CKromeditView::CreateSplitter(this, m_doc, *this, main);
+    if (!m_wndSplitter)
+        return false;
+    setWidget(m_wndSplitter);
+    // A mini-map that cannot be made leaves the window without one; Mini Map then only
+    // toggles its check mark.
+    m_pMiniFrame = CKromeditMiniFrameWnd::CreateMiniMap(m_doc, *this, *this, *main);
     return true;
 }
 
-CViewBase* CChildFrame::GetActiveView() const {
-    return m_pPlaceholderView.get();
-}
-
-void CChildFrame::OnViewCommand(unsigned id) {
-    (void)id;
+CKromeditView* CChildFrame::GetActiveView() const {
+    return m_wndSplitter ? qobject_cast<CKromeditView*>(m_wndSplitter->GetActivePane()) : nullptr;
 }
 
 bool CChildFrame::HasCommand(unsigned id) const {
@@ -151,6 +137,10 @@ void CChildFrame::OnTimer(unsigned id) {
     if (id != ID_TIMER_ANIMATE)
         return;
     CycleColors(m_doc.m_palette, m_doc.m_colorTable);
+    // The step renders nothing: the views and the mini-map only present the turned colours.
+    CKromeditView::PresentAllViews(m_doc);
+    if (m_pMiniFrame)
+        m_pMiniFrame->View()->update();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

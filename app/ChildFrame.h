@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DocumentCommands.h"
+#include "minimap/MiniMapFrame.h"
 #include "platform/CommandRouting.h"
 #include "platform/WindowTimers.h"
 #include "view/CommandRules.h"
@@ -13,25 +14,28 @@
 
 class CKromeditApp;
 class CKromeditDoc;
-class CViewBase;
+class CKromeditView;
+class CSplitter;
 
 class CChildFrame : public QMdiSubWindow,
                     public EditingState,
                     public IEditingStateHost,
+                    public IMiniMapParentFrame,
                     public CCmdTarget {
     Q_OBJECT
 public:
     CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
-    // The splitter with the first map view, then the document's hidden mini-map. False when the
-    // views cannot be made.
+    // The splitter with the first map view, then the document's hidden mini-map. Called once the
+    // window has its place in the main window, which places the mini-map. False when the views
+    // cannot be made.
     bool OnCreateClient();
 
     CKromeditDoc& GetDocument() const { return m_doc; }
-    // The map view that has the focus, else the first one; null before OnCreateClient.
-    CViewBase* GetActiveView() const;
-    QWidget* GetMiniFrame() const { return m_pMiniFrame; }
+    // The pane that has or last had the focus; null before OnCreateClient.
+    CKromeditView* GetActiveView() const;
+    CKromeditMiniFrameWnd* GetMiniFrame() const { return m_pMiniFrame; }
     const EditingState& Editing() const { return *this; }
 
     // IEditingStateHost
@@ -47,18 +51,15 @@ public:
     bool HasCommand(unsigned id) const override;
 
     CCmdTarget* DocumentTarget() { return &m_documentCommands; }
-    CCmdTarget* ViewTarget() { return &m_viewCommands; }
-    // Split and the panes go to the splitter of map views.
-    void OnViewCommand(unsigned id);
 
     void OnAnimate();
-    void OnMiniMap();
+    void OnMiniMap() override;
     void OnTimer(unsigned id);
 
-    QWidget* m_wndSplitter = nullptr;
+    CSplitter* m_wndSplitter = nullptr;
     unsigned m_nAnimTimer = 0;
     uint32_t m_bMiniMap = 0;
-    QPointer<QWidget> m_pMiniFrame;
+    QPointer<CKromeditMiniFrameWnd> m_pMiniFrame;
 
 protected:
     // OnClose: the save prompt, then the document closes with all its windows.
@@ -69,6 +70,4 @@ private:
     CKromeditDoc& m_doc;
     CWindowTimers m_timers;
     CDocumentCommands m_documentCommands;
-    CViewCommands m_viewCommands;
-    std::unique_ptr<CViewBase> m_pPlaceholderView;
 };

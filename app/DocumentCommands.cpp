@@ -31,23 +31,6 @@ bool CDocumentCommands::OnCommand(unsigned id) {
     }
 }
 
-bool CViewCommands::HasCommand(unsigned id) const {
-    // Printing has handlers here; the main frame's update rule keeps it disabled.
-    return id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW || id == ID_WINDOW_SPLIT ||
-           id == ID_NEXT_PANE || id == ID_PREV_PANE;
-}
-
-bool CViewCommands::OnCommand(unsigned id) {
-    if (!HasCommand(id))
-        return false;
-    m_frame.OnViewCommand(id);
-    return true;
-}
-
 CCmdTarget* DocumentCommandsOf(CChildFrame& frame) {
     return frame.DocumentTarget();
-}
-
-CCmdTarget* ViewCommandsOf(CChildFrame& frame) {
-    return frame.ViewTarget();
 }

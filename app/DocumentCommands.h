@@ -1,6 +1,6 @@
 #pragma once
-// The commands of the route's first two places: the active map view's (printing, Split, the
-// panes) and its document's (Close, Save, Save As, Player Types).
+// The commands of the route's second place: the active map's document's (Close, Save, Save As,
+// Player Types). The first place is the map window's active view.
 #include "platform/CommandRouting.h"
 
 class CChildFrame;
@@ -17,15 +17,4 @@ private:
     CChildFrame& m_frame;
 };
 
-class CViewCommands : public CCmdTarget {
-public:
-    explicit CViewCommands(CChildFrame& frame) : m_frame(frame) {}
-    bool OnCommand(unsigned id) override;
-    bool HasCommand(unsigned id) const override;
-
-private:
-    CChildFrame& m_frame;
-};
-
 CCmdTarget* DocumentCommandsOf(CChildFrame& frame);
-CCmdTarget* ViewCommandsOf(CChildFrame& frame);

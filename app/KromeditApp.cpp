@@ -159,11 +159,12 @@ CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
     auto* frame = new CChildFrame(*this, doc);
     frame->setWindowIcon(ProgramIcon());
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pMainWnd->MdiArea()->addSubWindow(frame);
     if (!frame->OnCreateClient()) {
+        m_pMainWnd->MdiArea()->removeSubWindow(frame);
         delete frame;
         return nullptr;
     }
-    m_pMainWnd->MdiArea()->addSubWindow(frame);
     return frame;
 }
 

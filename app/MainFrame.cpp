@@ -23,6 +23,7 @@
 #include "res/Resources.h"
 #include "res/ToolbarImages.h"
 #include "view/CommandRules.h"
+#include "view/KromeditView.h"
 
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(res::kMainCaption));
@@ -55,7 +56,7 @@ CCommandRoute CMainFrame::Route() {
     CChildFrame* child = ActiveChild();
     int n = 0;
     if (child) {
-        route.targets[n++] = ViewCommandsOf(*child);
+        route.targets[n++] = child->GetActiveView();
         route.targets[n++] = DocumentCommandsOf(*child);
         route.targets[n++] = child;
     }
