@@ -9,6 +9,8 @@
 //    with this as the IMiniMapParentFrame, subWindow the map window as it sits in the main
 //    window (its top left places the mini-map at (left, top + 20)), mainFrame the owner the
 //    mini-map stays above. It starts hidden; null when the document has its mini-map already.
+//    Make it once subWindow has its place in the main window (after QMdiArea::addSubWindow),
+//    since that place is read here.
 //  - View > Mini Map (OnMiniMap): flip m_bMiniMap, then m_pMiniFrame->setVisible(m_bMiniMap).
 //    Shown again, it is where it was. Its close box calls the parent frame's OnMiniMap, so the
 //    flag and the window stay in step; the window is only hidden, never destroyed by it.

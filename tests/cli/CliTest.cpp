@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PngDecode.h"
@@ -624,11 +625,19 @@ TEST_F(Cli, CheckFindsWhatMakesAMapUnplayableOrDamaged) {
             // the water tile of 12,12 alone in the grass at 25,5
             c.body.replace(2 * (5 * 32 + 25), 2, c.body.substr(2 * (12 * 32 + 12), 2));
         }
-        if (c.tag == "UNIT")
+        if (c.tag == "OILM")
+            c.body[3] = 5; // an odd cell's byte: the amount of 2,0, which is no water
+        if (c.tag == "UNIT") {
             c.body += c.body.substr(c.body.size() - 8); // the last unit twice
+            // type, x, y: an Armorer (no graphics), a type past the table, a Foot Soldier on
+            // the water, an Oil Tanker on an odd cell; all player 1's
+            for (const auto& [type, x, y] :
+                 {std::tuple{80, 28, 28}, {120, 0, 30}, {0, 12, 12}, {26, 13, 13}})
+                c.body += std::string{char(x), 0, char(y), 0, char(type), 0, 0, 0};
+        }
     }
     chunks.erase(std::remove_if(chunks.begin(), chunks.end(),
-                                [](const Chunk& c) { return c.tag == "OILM"; }),
+                                [](const Chunk& c) { return c.tag == "ALOW"; }),
                  chunks.end());
     WriteFile(At("damaged.vv4"), JoinChunks(chunks));
     r = Tool({"check", "--json", At("damaged.vv4")});
@@ -637,7 +646,7 @@ TEST_F(Cli, CheckFindsWhatMakesAMapUnplayableOrDamaged) {
     EXPECT_EQ(report["clean"], false);
     EXPECT_EQ(report["players"][0]["townhall"], true);
     EXPECT_EQ(report["players"][0]["worker"], true);
-    EXPECT_EQ(report["players"][0]["buildings"], 1);
+    EXPECT_EQ(report["players"][0]["buildings"], 2);
     EXPECT_EQ(report["players"][1]["units"], 2) << "player 2's Grunt, twice";
     std::map<std::string, int> kinds;
     for (const json& p : report["problems"])
@@ -648,9 +657,16 @@ TEST_F(Cli, CheckFindsWhatMakesAMapUnplayableOrDamaged) {
     EXPECT_EQ(kinds["missing-chunk"], 1);
     EXPECT_EQ(kinds["unit-overlap"], 2);
     EXPECT_EQ(kinds["tile-edges"], 4) << "25,5 joins none of its four neighbours";
+    EXPECT_EQ(kinds["unit-type"], 2);
+    EXPECT_EQ(kinds["unit-terrain"], 2);
+    EXPECT_EQ(kinds["oil"], 1);
     const Outcome text = Tool({"check", At("damaged.vv4")});
     EXPECT_EQ(text.status, 1);
-    EXPECT_NE(text.out.find("the file has no \"OILM\" chunk"), std::string::npos) << text.out;
+    for (const char* line : {"missing-chunk: the file has no \"ALOW\" chunk",
+                             "unit-terrain: type 26 (Oil Tanker) at 13,13: odd cell for a sea or "
+                             "air unit",
+                             "oil: cell 2,0: oil on a cell that is not an even water cell"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 
 TEST_F(Cli, TheInstalledToolFindsItsDataFromAnyFolder) {

@@ -320,11 +320,12 @@ int EditCommand(const std::vector<std::string>& args, const Options& options) {
     }
     if (json && !dryRun && args[1] == "-")
         return UsageError("edit", "--json prints to standard output, so OUT cannot be \"-\"");
-    if (args[0] == "-" && !(options.given & kScript))
+    const bool scriptFromFile = (options.given & kScript) && options.script != "-";
+    if (args[0] == "-" && !scriptFromFile)
         return UsageError("edit", "the map comes from standard input, so the operations need "
                                   "--script FILE");
     std::ifstream scriptFile;
-    if (options.given & kScript) {
+    if (scriptFromFile) {
         scriptFile.open(options.script);
         if (!scriptFile) {
             PrintError("edit", PathLabel(options.script, false) + ": " + std::strerror(errno));
@@ -339,12 +340,12 @@ int EditCommand(const std::vector<std::string>& args, const Options& options) {
     script.SetRefusals(
         [](int line, const std::string& text, const std::string& why) {
             PrintError("edit", "line " + std::to_string(line) + ": warning: \"" + Printable(text) +
-                                   "\" refused: " + why);
+                                   "\" refused: " + Printable(why));
         },
         options.given & kStrict);
     std::string error;
-    const CEditScript::Result result = script.Run(
-        options.given & kScript ? static_cast<std::istream&>(scriptFile) : std::cin, error);
+    const CEditScript::Result result =
+        script.Run(scriptFromFile ? static_cast<std::istream&>(scriptFile) : std::cin, error);
     if (result != CEditScript::Result::Done) {
         PrintError("edit", Printable(error));
         return result == CEditScript::Result::Refused ? kExitRefused : kExitUsage;
