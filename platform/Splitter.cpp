@@ -234,7 +234,7 @@ int CSplitter::HitTest(QPoint p) const {
 }
 
 void CSplitter::DoKeyboardSplit() {
-    if (m_bTracking)
+    if (m_bTracking || !isVisible())
         return;
     const QSize area = PaneArea();
     m_ptTrack = QPoint(m_nCols == 2 ? m_nColWidth : area.width() / 2,
