@@ -33,7 +33,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-# The editor's profile lives in the test's folder.
+# The editor's profile lives in the test's folder. A sanitized build reports leaks at the end;
+# those of the D-Bus library under the xcb platform are not the editor's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-xcb.supp"
 HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$editor_bin" >"$work/editor.log" 2>&1 &
 editor=$!
 
