@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(m_host.status, (std::vector<std::string>{"4, 3", "3, 3", "2, 3", "1, 3", "0, 3"}));
         for (int x : {0, 1, 2, 3, 4, 6})
             QVERIFY2(IsWater(*m_doc, x, 3), std::to_string(x).c_str());
-        // The tick at position 0 acts once more at the cell it left unpainted; then nothing.
-        QTest::qWait(250);
+        // The tick after reaching position 0 acts once more at the same cell; then nothing.
+        QTRY_VERIFY(view.HasActed());
         const int hints = m_hints.hints;
         QTest::qWait(350);
         QCOMPARE(m_hints.hints, hints);
@@ -349,6 +349,7 @@ private slots:
         QVERIFY(pixels.pixel(255, 255) != CKromeditView::kBeyondMapColour);
         Press(&view, QPoint(200, 100));
         Move(&view, QPoint(-30, 100));
+        QVERIFY(view.IsScrollTimerRunning());
         QTest::qWait(250);
         QCOMPARE(view.GetScrollPosition(), QPoint(0, 0));
         Release(&view, QPoint(-30, 100));
