@@ -97,6 +97,11 @@ void UseDataBesideProgram() {
 
 } // namespace
 
+const QIcon& AppIcon() {
+    static const QIcon icon = ProgramIcon();
+    return icon;
+}
+
 QString CKromeditApp::CommandLineOf(const QStringList& arguments) {
     return arguments.mid(1).join(QLatin1Char(' '));
 }
@@ -104,8 +109,10 @@ QString CKromeditApp::CommandLineOf(const QStringList& arguments) {
 CKromeditApp::CKromeditApp(QString commandLine) : m_strCommandLine(std::move(commandLine)) {}
 
 CKromeditApp::~CKromeditApp() {
-    if (m_pDocManager)
+    if (m_pDocManager) {
         m_pDocManager->CloseAllDocuments();
+        m_recentFiles.WriteList();
+    }
     // The map windows go now, and their documents with them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pMainWnd.reset();
@@ -113,6 +120,27 @@ CKromeditApp::~CKromeditApp() {
 }
 
 bool CKromeditApp::InitInstance() {
+    if (!CreateShell())
+        return false;
+    // 7 to 12, 13. The game data, with the desktop's answers to disk and fatal errors.
+    InstallDesktopErrorReporters();
+    UseDataBesideProgram();
+    StartupGameData();
+    LoadUnitSprites();
+    // 14. A map named on the command line; a failure has shown its message.
+    if (!m_strCommandLine.isEmpty())
+        m_pDocManager->OpenDocumentFile(m_strCommandLine);
+    // 15, 16. Drops are accepted by the main window; it shows maximised.
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->OnActiveChildChanged();
+    // 17.
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // 18.
+    OnAppAbout();
+    return true;
+}
+
+bool CKromeditApp::CreateShell() {
     // 1. Qt's own style gives the dialogs their look.
     // 2. The recent files and the one setting.
     QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
@@ -132,21 +160,6 @@ bool CKromeditApp::InitInstance() {
         return false;
     }
     // 6. Map files are known to the desktop through the installed .desktop and MIME files.
-    // 7 to 12, 13. The game data, with the desktop's answers to disk and fatal errors.
-    InstallDesktopErrorReporters();
-    UseDataBesideProgram();
-    StartupGameData();
-    LoadUnitSprites();
-    // 14. A map named on the command line; a failure has shown its message.
-    if (!m_strCommandLine.isEmpty())
-        m_pDocManager->OpenDocumentFile(m_strCommandLine);
-    // 15, 16. Drops are accepted by the main window; it shows maximised.
-    m_pMainWnd->showMaximized();
-    m_pMainWnd->OnActiveChildChanged();
-    // 17.
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    // 18.
-    OnAppAbout();
     return true;
 }
 
@@ -157,7 +170,7 @@ void CKromeditApp::OnAppAbout() {
 
 CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
     auto* frame = new CChildFrame(*this, doc);
-    frame->setWindowIcon(ProgramIcon());
+    frame->setWindowIcon(AppIcon());
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pMainWnd->MdiArea()->addSubWindow(frame);
     if (!frame->OnCreateClient()) {

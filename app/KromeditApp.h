@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up in its order, the document template of map files, and the
 // application's own commands (New, Open, the recent files, Exit, About).
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,6 +15,9 @@ class CChildFrame;
 class CKromeditDoc;
 class CMainFrame;
 
+// The program's icon (128 and 129), painted once for every window that shows it.
+const QIcon& AppIcon();
+
 class CKromeditApp : public CCmdTarget {
 public:
     // commandLine: the whole text after the program's name, one path.
@@ -26,6 +30,9 @@ public:
 
     // The start-up steps; false ends the program.
     bool InitInstance();
+    // Its steps 1 to 6: the profile, the template and the main window, not shown yet. A
+    // benchmark that has loaded the game data itself starts the program with this alone.
+    bool CreateShell();
     void OnAppAbout();
     void OnHelpUsing() {}
 

@@ -27,7 +27,7 @@
 
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(res::kMainCaption));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(AppIcon());
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BusyMap.h"
+#include "bench/ShellBenchApp.h"
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "platform/Splitter.h"
@@ -22,15 +23,7 @@ namespace {
 constexpr int kClientWidth = 1920, kClientHeight = 1080;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "kromedit-bench-shell";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return BenchApplication();
 }
 
 struct Host : IEditingStateHost, IStatusPaneHost {

@@ -107,7 +107,6 @@ CDocumentBase* CDocManager::OpenDocumentFile(const QString& path) {
         for (int i = 0; i < m_recentFiles.GetSize(); ++i)
             if (m_recentFiles[i] == path || m_recentFiles[i] == absolute) {
                 m_recentFiles.Remove(i);
-                m_recentFiles.WriteList();
                 break;
             }
         return nullptr;
@@ -116,7 +115,6 @@ CDocumentBase* CDocManager::OpenDocumentFile(const QString& path) {
     raw->SetPathName(QFile::encodeName(absolute).toStdString());
     entry.canonicalPath = QFileInfo(absolute).canonicalFilePath();
     m_recentFiles.Add(absolute);
-    m_recentFiles.WriteList();
     m_template.ActivateFrame(frame);
     return raw;
 }
@@ -191,7 +189,6 @@ bool CDocManager::DoSave(CDocumentBase& doc, bool replace) {
         doc.SetPathName(QFile::encodeName(absolute).toStdString());
         SetTitle(*entry, QFileInfo(absolute).fileName());
         m_recentFiles.Add(absolute);
-        m_recentFiles.WriteList();
     }
     entry->canonicalPath = QFileInfo(absolute).canonicalFilePath();
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 // The recent-file list: newest first, each file once, kept in the profile store under
-// "Recent File List" as File1, File2, ...
+// "Recent File List" as File1, File2, ...; read at start, written when the program ends.
 #include <QString>
 #include <QStringList>
 

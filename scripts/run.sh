@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds kromedit with its own demo data set and shows what it makes.
+# Builds kromedit with its own demo data set, makes a demo map and opens it in the editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target kromedit-cli kromedit-demodata demo-data
+cmake --build build -j"$(nproc)" --target kromedit kromedit-cli kromedit-demodata demo-data
 mkdir -p out
 ./build/kromedit-demodata --contact-sheet out/contact-sheet.png
 
@@ -21,3 +21,59 @@ echo "The demo data set is in build/data/; every tile and sprite of it is drawn 
 echo "A demo map of 64 x 64 cells is out/demo-map.vv4, drawn in out/demo-map.png (with its oil in"
 echo "out/demo-map-oil.png, and its mini-map in out/demo-map-minimap.png)"
 echo "Make your own with ./build/kromedit-cli --help"
+
+map="$PWD/$out/demo-map.vv4"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Starting the editor on $out/demo-map.vv4; quit it with File > Exit"
+    exec ./build/kromedit "$map"
+fi
+
+# No display: the editor runs on a virtual one, and a picture of it is the result.
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): starting the editor under Xvfb"
+bash scripts/deps.sh --desktop
+number=99
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+done
+Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$number"
+editor=
+cleanup() {
+    [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+./build/kromedit "$map" &
+editor=$!
+
+# The About box comes first, over the main window: Return closes it.
+xdotool search --sync --onlyvisible --name "^About Kromhold Editor$" >/dev/null
+sleep 0.3
+xdotool key Return
+sleep 0.5
+main=$(xdotool search --onlyvisible --name "^Kromhold Editor" | head -n 1)
+# No window manager maximises it or gives it the keyboard: do both here.
+xdotool windowsize --sync "$main" 1280 800
+xdotool windowfocus --sync "$main"
+sleep 0.3
+# View > Mini Map, from the keyboard.
+xdotool key alt+v
+sleep 0.3
+xdotool key m
+sleep 0.8
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/editor.png"
+# File > Exit; the map is unchanged, so nothing asks to save it.
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 50); do
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.1
+done
+echo "The editor with the demo map open and its mini-map shown is in $out/editor.png"

@@ -1,0 +1,156 @@
+// The desktop shell: start-up to the first painted map window in a fresh process, File > Open
+// of a busy 128 x 128 map to its first paint, and one update pass over menu 129.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ChildFrame.h"
+#include "app/KromeditApp.h"
+#include "app/MainFrame.h"
+#include "bench/BenchGameData.h"
+#include "bench/ShellBenchApp.h"
+#include "document/KromeditDoc.h"
+#include "view/KromeditView.h"
+
+extern char** environ;
+
+namespace {
+
+// A 128 x 128 map with 500 foot soldiers on a grid, written once.
+const std::string& BusyMapFile() {
+    static const std::string path = [] {
+        LoadBenchGameData();
+        const std::string file = KROMEDIT_BUILD_DIR "/bench-open-128.vv4";
+        CKromeditDoc doc;
+        doc.NewMap(128, 128);
+        int placed = 0;
+        for (int y = 2; y < 126 && placed < 500; y += 3)
+            for (int x = 2; x < 126 && placed < 500; x += 3)
+                if (doc.CanPlaceUnit(x, y, 0)) {
+                    doc.AddUnit(x, y, 0, placed % 8);
+                    ++placed;
+                }
+        doc.OnSaveDocument(file);
+        return file;
+    }();
+    return path;
+}
+
+// A profile of the benchmark's own, so that its recent files stay out of the user's.
+const QString& ProfileDir() {
+    static QTemporaryDir dir;
+    static const QString path = dir.path();
+    return path;
+}
+
+// Counts the paints of map views.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<CKromeditView*>(watched))
+            ++paints;
+        return false;
+    }
+};
+
+// The editor without its About box: the shell made, the game data loaded by the benchmark.
+CKromeditApp& Editor() {
+    static CKromeditApp* app = [] {
+        BenchApplication();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ProfileDir());
+        LoadBenchGameData();
+        auto* editor = new CKromeditApp();
+        editor->CreateShell();
+        editor->GetMainWnd()->resize(1280, 800);
+        editor->GetMainWnd()->show();
+        QCoreApplication::processEvents();
+        return editor;
+    }();
+    return *app;
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+    const std::string map = BusyMapFile();
+    const std::string probe = KROMEDIT_BUILD_DIR "/kromedit-start-probe";
+    const std::string config = "XDG_CONFIG_HOME=" + ProfileDir().toStdString();
+    std::vector<std::string> envText = {"QT_QPA_PLATFORM=offscreen", config};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
+            std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            envText.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : envText)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string arg0 = probe, arg1 = map;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+            state.SkipWithError("cannot start kromedit-start-probe");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the start-up did not reach a painted map window");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_OpenMap128(benchmark::State& state) {
+    const QString map = QString::fromStdString(BusyMapFile());
+    CKromeditApp& app = Editor();
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    for (auto _ : state) {
+        counter.paints = 0;
+        CDocumentBase* doc = app.DocManager().OpenDocumentFile(map);
+        if (!doc) {
+            state.SkipWithError("the map did not open");
+            break;
+        }
+        while (counter.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        app.DocManager().CloseDocument(*doc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&counter);
+}
+BENCHMARK(BM_OpenMap128)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MenuUpdate129(benchmark::State& state) {
+    CKromeditApp& app = Editor();
+    CDocumentBase* doc = app.DocManager().OpenDocumentFile(QString::fromStdString(BusyMapFile()));
+    CMainFrame* main = app.GetMainWnd();
+    if (!doc || !main->ShowsMapMenu()) {
+        state.SkipWithError("no map window");
+        return;
+    }
+    for (auto _ : state)
+        for (QMenu* menu : main->CurrentMenus())
+            main->Commands().UpdateMenuTree(menu);
+    app.DocManager().CloseDocument(*doc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_MenuUpdate129)->Unit(benchmark::kMicrosecond);
+
+} // namespace

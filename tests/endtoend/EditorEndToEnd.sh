@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The editor as a user drives it, on a virtual display with real X input: close About with
+# Return, File > New from the keyboard, Dark and Grass from the Tools menu, a drag across several
+# cells, a Townhall for Player 2, Ctrl+S to a path typed into the file dialog, File > Exit. Then
+# kromedit-cli reads the saved map back. A picture of the window is kept in the build tree.
+# usage: EditorEndToEnd.sh KROMEDIT KROMEDIT_CLI DATA_DIR OUT_DIR
+set -euo pipefail
+editor_bin=$1
+cli_bin=$2
+data=$3
+out=$4
+for tool in Xvfb xdotool xdpyinfo import python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh --test installs it)"; exit 1; }
+done
+mkdir -p "$out"
+work=$(mktemp -d)
+number=150
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+done
+Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+editor=
+cleanup() {
+    [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$number"
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The editor's profile lives in the test's folder. A sanitized build reports leaks at the end;
+# those of the D-Bus library under the xcb platform are not the editor's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-xcb.supp"
+HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$editor_bin" >"$work/editor.log" 2>&1 &
+editor=$!
+
+# Without a window manager nothing gives a window the keyboard: the test does, as a user's
+# click into it would.
+focus() {
+    local id
+    id=$(xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+    xdotool windowfocus --sync "$id"
+    sleep 0.3
+    echo "$id"
+}
+main_window() {
+    focus "^Kromhold Editor" >/dev/null
+}
+
+focus "^About Kromhold Editor$" >/dev/null
+xdotool key Return
+sleep 0.5
+main=$(focus "^Kromhold Editor")
+xdotool windowsize --sync "$main" 1280 800
+sleep 0.3
+
+# File > New, Large.
+main_window
+xdotool key alt+f
+sleep 0.3
+xdotool key n
+focus "^New Map$" >/dev/null
+xdotool key Return
+sleep 0.8
+
+# Tools > Map > Dark, then Tools > Map > Grass: a light-grass map shows dark-grass strokes.
+main_window
+xdotool key alt+t
+sleep 0.3
+xdotool key m
+sleep 0.3
+xdotool key d
+sleep 0.3
+main_window
+xdotool key alt+t
+sleep 0.3
+xdotool key m
+sleep 0.3
+xdotool key g
+sleep 0.3
+
+# A drag across the map with the left button: the view starts below the toolbar.
+main_window
+xdotool mousemove 200 300
+sleep 0.2
+xdotool mousedown 1
+for x in 232 264 296 328 360 392 424; do
+    xdotool mousemove "$x" 300
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+
+# Owner > Player 2.
+main_window
+xdotool key alt+o
+sleep 0.3
+xdotool key 2
+sleep 0.3
+
+# Tools > Human Buildings > Townhall: the item shows the game's name, with no mnemonic, so the
+# pointer picks it, the ninth of the sixteen rows of the submenu.
+main_window
+xdotool key alt+t
+sleep 0.3
+xdotool key n
+sleep 0.5
+popup=$(xdotool search --onlyvisible --class kromedit | tail -n 1)
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 17 / 32))
+sleep 0.3
+xdotool click 1
+sleep 0.3
+main_window
+xdotool mousemove 700 500
+sleep 0.2
+xdotool click 1
+sleep 0.5
+
+main_window
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/editor-end-to-end.png"
+
+# Ctrl+S asks for a name; it is typed into the dialog.
+xdotool key ctrl+s
+focus "^Save As$" >/dev/null
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/painted"
+xdotool key Return
+sleep 1
+
+main_window
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$editor" 2>/dev/null; then
+    echo "the editor did not quit"
+    exit 1
+fi
+wait "$editor" || { echo "the editor ended with status $?"; cat "$work/editor.log"; exit 1; }
+editor=
+
+[ -f "$work/painted.vv4" ] || { echo "no map saved at $work/painted.vv4"; exit 1; }
+"$cli_bin" --data "$data" info "$work/painted.vv4" >"$work/info.json"
+python3 - "$work/info.json" <<'PY'
+import json, sys
+info = json.load(open(sys.argv[1]))
+w, h = info["width"], info["height"]
+assert (w, h) == (128, 128), (w, h)
+groups = [t >> 4 for t in info["tiles"]]
+# Dark grass (group 5 or its transitions) on the row of the drag, several cells in a row.
+dark = [i for i, g in enumerate(groups) if g == 5]
+rows = {}
+for i in dark:
+    rows.setdefault(i // w, []).append(i % w)
+best = max((len(v) for v in rows.values()), default=0)
+assert best >= 5, "painted cells in one row: %d" % best
+towns = [u for u in info["units"] if u["type"] == 74 and u["player"] == 2]
+assert len(towns) == 1, info["units"]
+print("painted %d dark grass cells, longest row %d; Townhall for Player 2 at %d, %d"
+      % (len(dark), best, towns[0]["x"], towns[0]["y"]))
+PY
+echo "the window before saving: $out/editor-end-to-end.png"
