@@ -249,6 +249,8 @@ bool CMainFrame::HasCommand(unsigned id) const {
 }
 
 bool CMainFrame::OnCommand(unsigned id) {
+    if (!HasCommand(id))
+        return false;
     switch (id) {
     case ID_VIEW_TOOLBAR:
         m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
@@ -268,15 +270,9 @@ bool CMainFrame::OnCommand(unsigned id) {
             if (w->isMinimized())
                 w->showMinimized();
         return true;
-    case ID_WINDOW_NEW:
-    case ID_HELP:
-    case ID_HELP_INDEX:
-    case ID_HELP_USING:
-    case ID_CONTEXT_HELP:
-        // There is no second window of a map and no help content.
-        return true;
     default:
-        return false;
+        // New Window and help: there is no second window of a map and no help content.
+        return true;
     }
 }
 

@@ -31,49 +31,35 @@ fi
 # No display: the editor runs on a virtual one, and a picture of it is the result.
 echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): starting the editor under Xvfb"
 bash scripts/deps.sh --desktop
-number=99
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$number"
+source scripts/virtual-display.sh
 editor=
+xvfb_pid=
 cleanup() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_virtual_display 99
 ./build/kromedit "$map" &
 editor=$!
 
 # The About box comes first, over the main window: Return closes it.
-xdotool search --sync --onlyvisible --name "^About Kromhold Editor$" >/dev/null
-sleep 0.3
+focus_window "^About Kromhold Editor$" >/dev/null
 xdotool key Return
 sleep 0.5
-main=$(xdotool search --onlyvisible --name "^Kromhold Editor" | head -n 1)
-# No window manager maximises it or gives it the keyboard: do both here.
+main=$(focus_window "^Kromhold Editor")
+# No window manager maximises it either.
 xdotool windowsize --sync "$main" 1280 800
-xdotool windowfocus --sync "$main"
-sleep 0.3
+focus_window "^Kromhold Editor" >/dev/null
 # View > Mini Map, from the keyboard.
 xdotool key alt+v
 sleep 0.3
 xdotool key m
 sleep 0.8
-eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/editor.png"
+window_picture "$main" "$out/editor.png"
 # File > Exit; the map is unchanged, so nothing asks to save it.
 xdotool key alt+f
 sleep 0.3
 xdotool key x
-for _ in $(seq 50); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_exit "$editor" && editor=
 echo "The editor with the demo map open and its mini-map shown is in $out/editor.png"

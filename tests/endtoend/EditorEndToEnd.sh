@@ -14,24 +14,16 @@ for tool in Xvfb xdotool xdpyinfo import python3; do
 done
 mkdir -p "$out"
 work=$(mktemp -d)
-number=150
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 editor=
+xvfb_pid=
 cleanup() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$number"
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_virtual_display 150
 
 # The editor's profile lives in the test's folder. A sanitized build reports leaks at the end;
 # those of the D-Bus library under the xcb platform are not the editor's.
@@ -39,23 +31,14 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")
 HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$editor_bin" >"$work/editor.log" 2>&1 &
 editor=$!
 
-# Without a window manager nothing gives a window the keyboard: the test does, as a user's
-# click into it would.
-focus() {
-    local id
-    id=$(xdotool search --sync --onlyvisible --name "$1" | head -n 1)
-    xdotool windowfocus --sync "$id"
-    sleep 0.3
-    echo "$id"
-}
 main_window() {
-    focus "^Kromhold Editor" >/dev/null
+    focus_window "^Kromhold Editor" >/dev/null
 }
 
-focus "^About Kromhold Editor$" >/dev/null
+focus_window "^About Kromhold Editor$" >/dev/null
 xdotool key Return
 sleep 0.5
-main=$(focus "^Kromhold Editor")
+main=$(focus_window "^Kromhold Editor")
 xdotool windowsize --sync "$main" 1280 800
 sleep 0.3
 
@@ -64,7 +47,7 @@ main_window
 xdotool key alt+f
 sleep 0.3
 xdotool key n
-focus "^New Map$" >/dev/null
+focus_window "^New Map$" >/dev/null
 xdotool key Return
 sleep 0.8
 
@@ -123,12 +106,11 @@ xdotool click 1
 sleep 0.5
 
 main_window
-eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$out/editor-end-to-end.png"
+window_picture "$main" "$out/editor-end-to-end.png"
 
 # Ctrl+S asks for a name; it is typed into the dialog.
 xdotool key ctrl+s
-focus "^Save As$" >/dev/null
+focus_window "^Save As$" >/dev/null
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/painted"
 xdotool key Return
@@ -138,14 +120,7 @@ main_window
 xdotool key alt+f
 sleep 0.3
 xdotool key x
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$editor" 2>/dev/null; then
-    echo "the editor did not quit"
-    exit 1
-fi
+wait_for_exit "$editor" || { echo "the editor did not quit"; exit 1; }
 wait "$editor" || { echo "the editor ended with status $?"; cat "$work/editor.log"; exit 1; }
 editor=
 
