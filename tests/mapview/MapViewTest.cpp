@@ -347,6 +347,9 @@ private slots:
         for (QPoint p : {QPoint(300, 100), QPoint(100, 280), QPoint(399, 299)})
             QCOMPARE(pixels.pixel(p) | 0xFF000000, CKromeditView::kBeyondMapColour);
         QVERIFY(pixels.pixel(255, 255) != CKromeditView::kBeyondMapColour);
+        // A press out there paints nothing.
+        Click(&view, QPoint(350, 280));
+        QCOMPARE(m_hints.hints, 0);
         Press(&view, QPoint(200, 100));
         Move(&view, QPoint(-30, 100));
         QVERIFY(view.IsScrollTimerRunning());
