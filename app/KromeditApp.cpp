@@ -98,7 +98,14 @@ void UseDataBesideProgram() {
 } // namespace
 
 const QIcon& AppIcon() {
-    static const QIcon icon = ProgramIcon();
+    // Window captions and the task bar want the small sizes only; the large ones cost most of a
+    // start to paint.
+    static const QIcon icon = [] {
+        QIcon small;
+        for (int size : {16, 24, 32, 48})
+            small.addPixmap(ProgramIconPixmap(size));
+        return small;
+    }();
     return icon;
 }
 

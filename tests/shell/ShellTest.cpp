@@ -25,8 +25,11 @@
 #include "document/CommandIds.h"
 #include "document/KromUnit.h"
 #include "document/KromeditDoc.h"
+#include "engine/FatalError.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "minimap/MiniMapFrame.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -507,6 +510,54 @@ private slots:
         QVERIFY(ReadItem(*app, "&Tools", ID_TOOL_ROCK).checked);
         QCOMPARE(ReadItem(*app, "&Owner", ID_OWNER_FIRST + 4).checked, true);
         QCOMPARE(second->m_nCurTool, ID_TOOL_DIRT);
+    }
+
+    void miniMapFollowsItsCommandAndGoesWithItsMap() {
+        auto app = StartEditor();
+        CKromeditDoc* doc = NewMapByKeys(*app, [](QWidget& w) {
+            ClickText("&Extra Small (32x32)")(w);
+            PressKey(Qt::Key_Return)(w);
+        });
+        QVERIFY(doc);
+        CChildFrame* frame = Active(*app);
+        QPointer<CKromeditMiniFrameWnd> mini = frame->GetMiniFrame();
+        QVERIFY(mini);
+        // made hidden, unchecked, its client the map's size
+        QVERIFY(!mini->isVisible());
+        QVERIFY(!ReadItem(*app, "&View", ID_VIEW_MINIMAP).checked);
+        Trigger(*app, "&View", ID_VIEW_MINIMAP);
+        QVERIFY(mini->isVisible());
+        QVERIFY(ReadItem(*app, "&View", ID_VIEW_MINIMAP).checked);
+        QCOMPARE(mini->View()->size(), QSize(32, 32));
+        // its close box hides it and unchecks the item; shown again it is where it was
+        mini->move(mini->pos() + QPoint(40, 30));
+        const QPoint place = mini->pos();
+        mini->close();
+        Settle();
+        QVERIFY(!mini->isVisible());
+        QCOMPARE(frame->m_bMiniMap, 0u);
+        QVERIFY(!ReadItem(*app, "&View", ID_VIEW_MINIMAP).checked);
+        Trigger(*app, "&View", ID_VIEW_MINIMAP);
+        QCOMPARE(mini->pos(), place);
+        // closing the map closes its mini-map
+        Active(*app)->close();
+        Settle();
+        QVERIFY(!mini);
+    }
+
+    // Ends the process: run on its own by its test, which checks the status and the output.
+    void fatalErrorAlsoShowsItsTextInABox() {
+        InstallDesktopErrorReporters();
+        ModalScript script;
+        script.Then([](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            QVERIFY(box);
+            std::printf("box \"%s\": %s\n", qPrintable(box->windowTitle()),
+                        qPrintable(box->text()));
+            std::fflush(stdout);
+            PressButton(QMessageBox::Ok)(w);
+        });
+        FatalError("data file %s is missing\n", "maindat.krm");
     }
 
     void animateCyclesTheColoursUntilItIsChosenAgain() {
