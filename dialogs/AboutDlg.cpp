@@ -30,8 +30,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogBase(parent) {
     texts->addStretch(1);
 
     auto* buttons = new CDialogButtonColumn(*this, 32);
-    QPushButton* ok = buttons->Add(QStringLiteral("OK"), true);
-    connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
+    QPushButton* ok = buttons->AddOk(QStringLiteral("OK"));
     ok->setFocus();
 
     auto* layout = new QHBoxLayout(this);

@@ -10,12 +10,24 @@ CDialogButtonColumn::CDialogButtonColumn(CDialogBase& dialog, int widthUnits)
     addStretch(1);
 }
 
-QPushButton* CDialogButtonColumn::Add(const QString& text, bool isDefault) {
+QPushButton* CDialogButtonColumn::Add(const QString& text) {
     auto* button = new QPushButton(text, &m_dialog);
     button->setMinimumSize(m_dialog.DialogUnitsX(m_nWidthUnits), m_dialog.DialogUnitsY(14));
-    button->setDefault(isDefault);
     // Before the stretch, so the buttons stay at the top.
     insertWidget(count() - 1, button);
+    return button;
+}
+
+QPushButton* CDialogButtonColumn::AddOk(const QString& text) {
+    QPushButton* button = Add(text);
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, &m_dialog, &CDialogBase::accept);
+    return button;
+}
+
+QPushButton* CDialogButtonColumn::AddCancel(const QString& text) {
+    QPushButton* button = Add(text);
+    QObject::connect(button, &QPushButton::clicked, &m_dialog, &CDialogBase::reject);
     return button;
 }
 

@@ -10,9 +10,13 @@ class QPushButton;
 class CDialogButtonColumn : public QVBoxLayout {
 public:
     explicit CDialogButtonColumn(CDialogBase& dialog, int widthUnits = 50);
-    QPushButton* Add(const QString& text, bool isDefault);
+    // The default button, which accepts the dialog.
+    QPushButton* AddOk(const QString& text);
+    QPushButton* AddCancel(const QString& text);
 
 private:
+    QPushButton* Add(const QString& text);
+
     CDialogBase& m_dialog;
     int m_nWidthUnits;
 };

@@ -37,10 +37,8 @@ CNewMapDlg::CNewMapDlg(QWidget* parent) : CDialogBase(parent), m_pSizeGroup(new 
     }
 
     auto* buttons = new CDialogButtonColumn(*this);
-    QPushButton* ok = buttons->Add(QStringLiteral("&OK"), true);
-    QPushButton* cancel = buttons->Add(QStringLiteral("&Cancel"), false);
-    connect(ok, &QPushButton::clicked, this, &CNewMapDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CNewMapDlg::reject);
+    QPushButton* ok = buttons->AddOk(QStringLiteral("&OK"));
+    QPushButton* cancel = buttons->AddCancel(QStringLiteral("&Cancel"));
 
     auto* layout = new QHBoxLayout(this);
     SetDialogMargins(*this, *layout);

@@ -28,10 +28,8 @@ CPlayerTypesDlg::CPlayerTypesDlg(QWidget* parent) : CDialogBase(parent) {
     }
 
     auto* buttons = new CDialogButtonColumn(*this);
-    QPushButton* ok = buttons->Add(QStringLiteral("OK"), true);
-    QPushButton* cancel = buttons->Add(QStringLiteral("Cancel"), false);
-    connect(ok, &QPushButton::clicked, this, &CPlayerTypesDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CPlayerTypesDlg::reject);
+    QPushButton* ok = buttons->AddOk(QStringLiteral("OK"));
+    QPushButton* cancel = buttons->AddCancel(QStringLiteral("Cancel"));
     tabOrder.push_back(ok);
     tabOrder.push_back(cancel);
 
