@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -339,6 +340,23 @@ private slots:
             if (UnitName(type))
                 QCOMPARE(item.text, QString::fromLatin1(UnitName(type)));
         }
+    }
+
+    void promptsShowInThePaneAndTheIdleTextComesBack() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        QLabel* pane = app->GetMainWnd()->StatusPane(0);
+        QToolButton* water = ToolbarButton(*app, ID_TOOL_WATER);
+        QCOMPARE(water->toolTip(), QStringLiteral("Water"));
+        // the pointer over a button shows its prompt, as it does over a menu item
+        QStatusTipEvent over(app->GetMainWnd()->Commands().FindAction(ID_TOOL_WATER)->statusTip());
+        QApplication::sendEvent(water, &over);
+        QCOMPARE(pane->text(), QStringLiteral("Water Tool"));
+        QStatusTipEvent off{QString()};
+        QApplication::sendEvent(water, &off);
+        QCOMPARE(pane->text(), QStringLiteral("For Help, press F1"));
+        QCOMPARE(app->GetMainWnd()->Commands().FindAction(ID_UNIT_FIRST + 74)->statusTip(),
+                 QStringLiteral("Human Townhall"));
     }
 
     void ownerMenuChecksEveryOwnerOfTheSelection() {
