@@ -343,13 +343,6 @@ std::span<const CommandText> CommandTexts() {
     return kCommandTexts;
 }
 
-const CommandText* FindCommandText(unsigned id) {
-    for (const CommandText& t : kCommandTexts)
-        if (t.id == id)
-            return &t;
-    return nullptr;
-}
-
 std::span<const Shortcut> Shortcuts() {
     return kShortcuts;
 }

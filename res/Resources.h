@@ -13,8 +13,6 @@ constexpr const char* kIdleStatusText = "For Help, press F1"; // string 57345
 // type identifier, file type name.
 constexpr const char* kDocTemplateString = "\nkromed\nkromed\nKromhold Map Files (*.vv4)\n.vv4\n"
                                            "Kromedit.Document\nkromed Document";
-constexpr const char* kAllFilesFilter = "All Files (*.*)";
-constexpr const char* kDiskErrorText = "A disk error has occurred.";
 
 enum class MenuRowKind { Popup, Item, Separator, EndPopup, RecentFiles };
 
@@ -35,8 +33,6 @@ struct CommandText {
     const char* tooltip; // null: none
 };
 std::span<const CommandText> CommandTexts();
-// Null when the command has none.
-const CommandText* FindCommandText(unsigned id);
 
 struct Shortcut {
     const char* keys; // in the portable notation of key sequences, "Ctrl+N"
