@@ -440,6 +440,31 @@ private slots:
         QCOMPARE(QFileInfo::exists(path + ".vv4"), saved);
     }
 
+    void exitAsksForEveryModifiedMapAndCancelKeepsThemAll() {
+        auto app = StartEditor();
+        CKromeditDoc* first = NewLargeMap(*app);
+        CKromeditDoc* second = NewLargeMap(*app);
+        QVERIFY(first && second);
+        first->AddUnit(4, 4, 0, 0);
+        second->AddUnit(4, 4, 0, 0);
+        // Cancel at the second map keeps the program and both maps
+        ModalScript cancel;
+        cancel.Then(PressButton(QMessageBox::No)).Then(PressButton(QMessageBox::Cancel));
+        Trigger(*app, "&File", ID_APP_EXIT);
+        QCOMPARE(cancel.Seen(),
+                 QStringList({"Save changes to kromed1?", "Save changes to kromed2?"}));
+        QVERIFY(app->GetMainWnd()->isVisible());
+        QCOMPARE(MapWindows(*app), 2);
+        // No for both ends it with nothing saved
+        ModalScript discard;
+        discard.Then(PressButton(QMessageBox::No)).Then(PressButton(QMessageBox::No));
+        Trigger(*app, "&File", ID_APP_EXIT);
+        QVERIFY(discard.Done());
+        QVERIFY(!app->GetMainWnd()->isVisible());
+        QCOMPARE(MapWindows(*app), 0);
+        QVERIFY(app->DocManager().Documents().empty());
+    }
+
     void recentFilesKeepTheNewestFourAcrossARestart() {
         QStringList paths;
         for (int i = 0; i < 5; ++i)
