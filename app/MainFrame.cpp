@@ -13,6 +13,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
+#include <set>
 
 #include "app/ChildFrame.h"
 #include "app/DocumentCommands.h"
@@ -47,8 +48,12 @@ CChildFrame* CMainFrame::ActiveChild() const {
     return windows.isEmpty() ? nullptr : qobject_cast<CChildFrame*>(windows.back());
 }
 
-const std::vector<QMenu*>& CMainFrame::CurrentMenus() const {
-    return m_bMapMenu ? m_menu129 : m_menu128;
+std::vector<QMenu*> CMainFrame::CurrentMenus() const {
+    std::vector<QMenu*> shown;
+    for (QMenu* menu : m_menus)
+        if (menu->menuAction()->isVisible())
+            shown.push_back(menu);
+    return shown;
 }
 
 CCommandRoute CMainFrame::Route() {
@@ -122,10 +127,34 @@ int CMainFrame::OnCreate() {
     m_wndStatusBar->addPermanentWidget(m_pPanes[1]);
     setStatusBar(m_wndStatusBar);
 
-    m_menu128 = BuildMenu(res::Menu128());
-    m_menu129 = BuildMenu(res::Menu129());
-    for (QMenu* menu : m_menu128)
+    // Menu 128 is menu 129 without the items that need a map: the bar holds 129 and shows or
+    // hides those, far cheaper than filling the bar again, and with one mnemonic per menu.
+    m_menus = BuildMenu(res::Menu129());
+    for (QMenu* menu : m_menus)
         menuBar()->addMenu(menu);
+    std::set<QString> titles128;
+    std::set<unsigned> items128;
+    for (const res::MenuRow& row : res::Menu128()) {
+        if (row.kind == res::MenuRowKind::Popup)
+            titles128.insert(QString::fromLatin1(row.text));
+        else if (row.kind == res::MenuRowKind::Item)
+            items128.insert(row.id);
+    }
+    for (QMenu* menu : m_menus) {
+        if (!titles128.count(menu->title())) {
+            m_mapOnly.push_back(menu->menuAction());
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            const unsigned id = action->data().toUInt();
+            if (!action->isSeparator() && !action->menu() && id != 0 && !items128.count(id) &&
+                (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST))
+                m_mapOnly.push_back(action);
+        }
+    }
+    m_bMapMenu = true;
+
+    OnActiveChildChanged();
 
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (window)
@@ -183,9 +212,8 @@ void CMainFrame::OnActiveChildChanged() {
     const bool mapMenu = child != nullptr;
     if (mapMenu != m_bMapMenu) {
         m_bMapMenu = mapMenu;
-        menuBar()->clear();
-        for (QMenu* menu : CurrentMenus())
-            menuBar()->addMenu(menu);
+        for (QAction* action : m_mapOnly)
+            action->setVisible(mapMenu);
     }
     // A maximised map window adds its title to the caption by itself.
 }

@@ -38,8 +38,8 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     QStatusBar* StatusBar() const { return m_wndStatusBar; }
     QLabel* StatusPane(int pane) const;
-    // The top-level menus now in the menu bar: menu 129 while a map window is active, else 128.
-    const std::vector<QMenu*>& CurrentMenus() const;
+    // The top-level menus the menu bar shows: menu 129 while a map window is active, else 128.
+    std::vector<QMenu*> CurrentMenus() const;
     bool ShowsMapMenu() const { return m_bMapMenu; }
     // Made active by the program (a new, opened or dropped map).
     void SetActiveChild(QMdiSubWindow* child);
@@ -71,8 +71,9 @@ private:
     QLabel* m_pPanes[2] = {};
     QMdiArea* m_pMdiArea = nullptr;
     CCommandActions* m_pCommands = nullptr;
-    std::vector<QMenu*> m_menu128;
-    std::vector<QMenu*> m_menu129;
+    std::vector<QMenu*> m_menus;
+    // What menu 129 has and menu 128 has not: whole menus and single items.
+    std::vector<QAction*> m_mapOnly;
     QPointer<QMdiSubWindow> m_pLastActive;
     bool m_bMapMenu = false;
     bool m_bPromptShown = false;

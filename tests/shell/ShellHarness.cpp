@@ -117,7 +117,7 @@ QString WriteMapFile(const QString& path, int size) {
 
 QMenu* TopMenu(CMainFrame& frame, const QString& title) {
     for (QAction* a : frame.menuBar()->actions())
-        if (a->menu() && a->text() == title)
+        if (a->menu() && a->isVisible() && a->text() == title)
             return a->menu();
     return nullptr;
 }

@@ -53,7 +53,7 @@ QString WriteMapFile(const QString& path, int size = 32);
 // A temporary folder for the test's files.
 QString TestFolder();
 
-// The menu bar's top-level menu with this title ("&Edit"), and an action by its command in a
+// The menu bar's shown top-level menu with this title ("&Edit"), and an action by its command in a
 // menu tree; the menu is opened as a user opens it, so its update rules run.
 QMenu* TopMenu(CMainFrame& frame, const QString& title);
 QAction* OpenAndFind(QMenu* menu, unsigned id);

@@ -35,7 +35,8 @@ namespace {
 QStringList MenuTitles(CMainFrame& frame) {
     QStringList titles;
     for (QAction* a : frame.menuBar()->actions())
-        titles.append(a->text());
+        if (a->isVisible())
+            titles.append(a->text());
     return titles;
 }
 
