@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kCycleFirst = 38;
-constexpr int kCycleCount = 18;
 constexpr int kUnitReach = 3;
 
 QRgb ToRgb(const ColorQuad& q) {
@@ -237,10 +235,10 @@ void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
         return;
     }
     // The entries that colour cycling turns.
-    QRgb cycled[kCycleCount];
-    for (int i = 0; i < kCycleCount; ++i)
-        cycled[i] = ToRgb(m_doc.m_colorTable[kCycleFirst + i]);
-    if (m_offscreen.SetColors(kCycleFirst, kCycleCount, cycled)) {
+    QRgb cycled[kCycledColorCount];
+    for (unsigned i = 0; i < kCycledColorCount; ++i)
+        cycled[i] = ToRgb(m_doc.m_colorTable[kCycledColorFirst + i]);
+    if (m_offscreen.SetColors(kCycledColorFirst, kCycledColorCount, cycled)) {
         // The whole window shows the new colours, not only what this paint covers.
         const QRegion rest = QRegion(ClientRect()) - region;
         if (!rest.isEmpty())
