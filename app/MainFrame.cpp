@@ -153,6 +153,9 @@ int CMainFrame::OnCreate() {
         }
     }
     m_bMapMenu = true;
+    for (QMenu* menu : m_menus)
+        if (menu->title() == QStringLiteral("&Window"))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
 
     OnActiveChildChanged();
 
@@ -200,6 +203,30 @@ std::vector<QMenu*> CMainFrame::BuildMenu(std::span<const res::MenuRow> rows) {
         }
     }
     return top;
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    for (QAction* item : m_windowItems)
+        delete item;
+    m_windowItems.clear();
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_windowItems.push_back(menu->addSeparator());
+    CChildFrame* active = ActiveChild();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        QString title = window->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        item->setCheckable(true);
+        item->setChecked(window == active);
+        connect(item, &QAction::triggered, this, [this, window] {
+            m_pMdiArea->setActiveSubWindow(window);
+            SetActiveChild(window);
+        });
+        m_windowItems.push_back(item);
+    }
 }
 
 void CMainFrame::SetActiveChild(QMdiSubWindow* child) {

@@ -62,7 +62,8 @@ protected:
 
 private:
     std::vector<QMenu*> BuildMenu(std::span<const res::MenuRow> rows);
-    void FillRecentFiles(QMenu* menu, QAction* before);
+    // The Window menu ends with one item per map window, the active one checked.
+    void FillWindowList(QMenu* menu);
     CCommandRoute Route();
 
     CKromeditApp& m_app;
@@ -74,6 +75,7 @@ private:
     std::vector<QMenu*> m_menus;
     // What menu 129 has and menu 128 has not: whole menus and single items.
     std::vector<QAction*> m_mapOnly;
+    std::vector<QAction*> m_windowItems;
     QPointer<QMdiSubWindow> m_pLastActive;
     bool m_bMapMenu = false;
     bool m_bPromptShown = false;

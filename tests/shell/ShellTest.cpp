@@ -547,7 +547,21 @@ private slots:
         QCOMPARE(second->m_nCurTool, ID_TOOL_WATER);
         QCOMPARE(second->m_nOwner, ID_OWNER_FIRST);
         Trigger(*app, "&Tools", ID_TOOL_DIRT);
-        app->GetMainWnd()->MdiArea()->setActiveSubWindow(first);
+        // the Window menu lists both maps and brings the first back
+        QMenu* window = TopMenu(*app->GetMainWnd(), "&Window");
+        window->popup(QPoint(0, 0));
+        QStringList listed;
+        QAction* firstItem = nullptr;
+        for (QAction* a : window->actions())
+            if (a->text().startsWith('&') && a->text().contains("kromed")) {
+                listed.append(a->text());
+                if (a->text().endsWith("kromed1"))
+                    firstItem = a;
+            }
+        QCOMPARE(listed, QStringList({"&1 kromed1", "&2 kromed2"}));
+        QVERIFY(firstItem && !firstItem->isChecked());
+        firstItem->trigger();
+        window->hide();
         QCOMPARE(Active(*app), first);
         QCOMPARE(first->m_nCurTool, ID_TOOL_ROCK);
         QVERIFY(ReadItem(*app, "&Tools", ID_TOOL_ROCK).checked);
