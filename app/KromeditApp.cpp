@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <ctime>
 
 #include "app/ChildFrame.h"
@@ -148,7 +150,10 @@ bool CKromeditApp::InitInstance() {
 }
 
 bool CKromeditApp::CreateShell() {
-    // 1. Qt's own style gives the dialogs their look.
+    // 1. The three-dimensional look of dialogs and controls: Qt's Windows style draws the raised
+    // and sunken edges the program was made with, and draws them cheaply.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
     // 2. The recent files and the one setting.
     QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(res::kAppName));

@@ -42,7 +42,10 @@ CChildFrame* CMainFrame::ActiveChild() const {
         return nullptr;
     // There is an active map window whenever there is one at all, also while a dialog or
     // another program has the focus: the one last activated, else the topmost.
-    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    // A window still being made (File > New while its dialog asks for the size) is not shown
+    // yet and does not count.
+    QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    windows.removeIf([](QMdiSubWindow* w) { return w->isHidden(); });
     if (m_pLastActive && windows.contains(m_pLastActive.data()))
         return qobject_cast<CChildFrame*>(m_pLastActive.data());
     return windows.isEmpty() ? nullptr : qobject_cast<CChildFrame*>(windows.back());

@@ -197,12 +197,16 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, size);
         auto app = StartEditor();
+        QStringList menusWhileAsked;
         CKromeditDoc* doc = NewMapByKeys(*app, [&](QWidget& w) {
+            // the map window being made is not the active one yet
+            menusWhileAsked = MenuTitles(*app->GetMainWnd());
             if (!click.isEmpty())
                 ClickText(click)(w);
             if (key != 0)
                 PressKey(key)(w);
         });
+        QCOMPARE(menusWhileAsked, kMenu128);
         if (size == 0) {
             QVERIFY(!doc);
             QCOMPARE(MapWindows(*app), 0);
