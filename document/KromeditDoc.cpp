@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "document/CommandIds.h"
 #include "document/DocumentDialogs.h"
@@ -10,16 +11,44 @@
 #include "engine/DataFiles.h"
 #include "engine/Heap.h"
 
+namespace {
+
+// The terrain tables are unpacked once for each set of open archives, since every document of
+// a run reads the same bytes; each document still gets a block of its own to keep.
+static_assert(kMinitileFile == kMegatileFile + 1 && kTileGroupFile == kMegatileFile + 2);
+
+uint8_t* LoadTerrainEntry(uint16_t fileNumber) {
+    struct Unpacked {
+        bool valid = false;
+        uint32_t generation = 0;
+        std::vector<uint8_t> bytes;
+    };
+    static Unpacked cache[3];
+    Unpacked& entry = cache[fileNumber - kMegatileFile];
+    if (!entry.valid || entry.generation != DataArchiveGeneration()) {
+        auto* block = static_cast<uint8_t*>(LoadDataEntry(fileNumber, nullptr));
+        entry.bytes.assign(block, block + GuardedSize(block));
+        entry.generation = DataArchiveGeneration();
+        entry.valid = true;
+        return block;
+    }
+    auto* block = static_cast<uint8_t*>(GuardedAlloc(uint32_t(entry.bytes.size())));
+    std::memcpy(block, entry.bytes.data(), entry.bytes.size());
+    return block;
+}
+
+} // namespace
+
 CKromeditDoc::CKromeditDoc()
     : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_pMinitiles(nullptr),
       m_pMegatiles(nullptr), m_colorTable{}, m_pTileGroups(nullptr), m_nTileGroups(0),
       m_bCanUndo(0) {
     m_sides[15] = 2;
-    m_pMegatiles = static_cast<uint8_t*>(LoadDataEntry(kMegatileFile, nullptr));
-    m_pMinitiles = static_cast<uint8_t*>(LoadDataEntry(kMinitileFile, nullptr));
-    m_pTileGroups = static_cast<TileGroup*>(LoadDataEntry(kTileGroupFile, nullptr));
+    m_pMegatiles = LoadTerrainEntry(kMegatileFile);
+    m_pMinitiles = LoadTerrainEntry(kMinitileFile);
+    m_pTileGroups = reinterpret_cast<TileGroup*>(LoadTerrainEntry(kTileGroupFile));
     m_nTileGroups = static_cast<uint16_t>(
-        std::min<uint32_t>(DataEntrySize(kTileGroupFile) / sizeof(TileGroup), 0xFFFF));
+        std::min<uint32_t>(GuardedSize(m_pTileGroups) / sizeof(TileGroup), 0xFFFF));
     BuildPalette(m_colorTable, m_palette);
 
     // Counted from the blocks themselves, so a short entry cannot make a lookup read past it.

@@ -45,6 +45,7 @@ UnpackMethod s_methods[kMethodSlots] = {kStoredMethod, {}, {}, {}};
 FILE* s_currentStream = nullptr;
 uint8_t s_currentMethod = 0;
 uint32_t s_remaining = 0;
+uint32_t s_generation = 0;
 
 } // namespace
 
@@ -57,6 +58,7 @@ uint32_t ExpectedSignature(void) {
 
 void OpenDataArchive(FILE* stream) {
     AddExitCallback(CloseDataArchives);
+    ++s_generation;
 
     uint8_t header[8];
     if (FileRead(header, sizeof header, 1, stream) != 1)
@@ -100,6 +102,11 @@ void CloseDataArchives(int32_t) {
     s_archives = nullptr;
     s_currentStream = nullptr;
     s_remaining = 0;
+    ++s_generation;
+}
+
+uint32_t DataArchiveGeneration(void) {
+    return s_generation;
 }
 
 void RegisterUnpackMethod(const UnpackMethod* method) {

@@ -24,6 +24,9 @@ void CloseDataArchives(int32_t arg);
 // Copies the record into the slot of its method number, calls init, adds shutdown as an exit
 // callback.
 void RegisterUnpackMethod(const UnpackMethod* method);
+// Changes whenever an archive is opened or the archives are closed: what was read from them
+// before may be kept for as long as it stays the same.
+uint32_t DataArchiveGeneration(void);
 
 void SeekDataEntry(uint16_t fileNumber);
 // Makes the entry current and returns its unpacked size.

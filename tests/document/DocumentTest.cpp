@@ -8,6 +8,7 @@
 
 #include "DocumentTestSupport.h"
 #include "document/DocumentDialogs.h"
+#include "engine/DataArchive.h"
 
 namespace {
 
@@ -380,6 +381,50 @@ TEST_F(FileTest, SaveKeepsTheModeOfTheReplacedFile) {
     ASSERT_TRUE(doc.OnSaveDocument(path.string()));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
+
+namespace {
+
+// The terrain tables are read once for a set of archives; each document gets its own copy, and
+// archives opened afterwards are read again.
+class TerrainTablesTest : public DocumentTest {};
+
+FILE* OpenArchiveOf(const std::map<uint16_t, fixture::Bytes>& entries, const std::string& path) {
+    if (!fixture::WriteFile(path, fixture::BuildArchive(1000, entries)))
+        return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+TEST_F(TerrainTablesTest, EveryDocumentOwnsItsTablesAndNewArchivesAreReadAgain) {
+    const fixture::Bytes groups = fixture::TileGroupTable();
+    {
+        CKromeditDoc first;
+        std::memset(first.m_pTileGroups, 0xEE, groups.size());
+        CKromeditDoc second;
+        ASSERT_EQ(second.m_nTileGroups, fixture::kGroupCount);
+        EXPECT_EQ(std::memcmp(second.m_pTileGroups, groups.data(), groups.size()), 0);
+    }
+
+    // The same archive with two groups fewer, opened in place of the fixture's.
+    const std::string dir = fixture::StartFixtureGameData() + "/data";
+    auto entries = fixture::MainEntries();
+    entries[1005].resize(entries[1005].size() - 2 * sizeof(TileGroup));
+    CloseDataArchives(0);
+    FILE* smaller = OpenArchiveOf(entries, dir + "/smaller.krm");
+    ASSERT_NE(smaller, nullptr);
+    OpenDataArchive(smaller);
+    {
+        CKromeditDoc doc;
+        EXPECT_EQ(doc.m_nTileGroups, fixture::kGroupCount - 2);
+    }
+    CloseDataArchives(0);
+    FILE* original = OpenArchiveOf(fixture::MainEntries(), dir + "/again.krm");
+    ASSERT_NE(original, nullptr);
+    OpenDataArchive(original);
+    CKromeditDoc doc;
+    EXPECT_EQ(doc.m_nTileGroups, fixture::kGroupCount);
 }
 
 } // namespace
