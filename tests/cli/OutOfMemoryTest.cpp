@@ -76,4 +76,17 @@ TEST(CliOutOfMemory, AMapThatCannotBeAllocatedEndsWithTheDocumentMessage) {
     fs::remove_all(dir);
 }
 
+TEST(CliOutOfMemory, AnyOtherBlockThatCannotBeHadEndsWithAMessage) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kromedit-cli-nomem-small-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string map = (dir / "small.vv4").string();
+    ASSERT_EQ(Tool(dir, "--seed 1 new 32 '" + map + "'", 0).status, 0);
+    // The document's drawn-out megatiles are far larger than 64 KiB; its cells are not.
+    const Outcome r = Tool(dir, "info '" + map + "'", 64 << 10);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("kromedit-cli: info: out of memory"), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
+
 } // namespace

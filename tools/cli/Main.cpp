@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -541,5 +542,12 @@ int main(int argc, char** argv) {
         SetDataStartDirectory(data.lexically_normal().string().c_str());
     }
     SeedRandom(seeded ? seed : uint32_t(std::time(nullptr)));
-    return verb->run(args, options);
+    try {
+        return verb->run(args, options);
+    } catch (const std::bad_alloc&) {
+        // The document reports its own arrays; this is what lies beyond them (the text of a
+        // huge map's JSON, the findings of a check), as the same failure to read the map.
+        std::fprintf(stderr, "kromedit-cli: %s: out of memory\n", std::string(verb->name).c_str());
+        return 2;
+    }
 }
