@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <new>
 
 #include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
@@ -49,8 +50,18 @@ void CDocManager::Discard(std::unique_ptr<CDocumentBase> doc, QWidget* frame) {
     m_template.DestroyFrame(frame);
 }
 
+std::unique_ptr<CDocumentBase> CDocManager::MakeDocument() {
+    // A document's tables are large; without the memory for them the callers say that the
+    // document could not be made, as for any other failure to make it.
+    try {
+        return m_template.CreateNewDocument();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 CDocumentBase* CDocManager::OnFileNew() {
-    std::unique_ptr<CDocumentBase> doc = m_template.CreateNewDocument();
+    std::unique_ptr<CDocumentBase> doc = MakeDocument();
     QWidget* frame = doc ? m_template.CreateNewFrame(*doc) : nullptr;
     if (!frame) {
         ShowMessageBox(QString::fromLatin1(kMsgFailedToCreate));
@@ -91,7 +102,7 @@ CDocumentBase* CDocManager::OpenDocumentFile(const QString& path) {
         m_template.ActivateFrame(GetFrame(*open));
         return open;
     }
-    std::unique_ptr<CDocumentBase> doc = m_template.CreateNewDocument();
+    std::unique_ptr<CDocumentBase> doc = MakeDocument();
     QWidget* frame = doc ? m_template.CreateNewFrame(*doc) : nullptr;
     if (!frame) {
         ShowMessageBox(QString::fromLatin1(kMsgFailedToOpen));

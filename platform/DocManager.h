@@ -91,6 +91,8 @@ private:
     const Entry* Find(const CDocumentBase& doc) const;
     void SetTitle(Entry& entry, const QString& title);
     QString Filters() const;
+    // The template's new document; null when it cannot be made.
+    std::unique_ptr<CDocumentBase> MakeDocument();
     void Discard(std::unique_ptr<CDocumentBase> doc, QWidget* frame);
 
     CDocTemplate& m_template;

@@ -29,7 +29,9 @@
 #include "engine/FatalError.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "platform/DocManager.h"
 #include "platform/MessageBox.h"
+#include "platform/RecentFileList.h"
 
 namespace {
 
@@ -180,6 +182,34 @@ private slots:
         QCOMPARE(script.Seen(), QStringList({"Failed to open document.", "About Kromhold Editor"}));
         QCOMPARE(MapWindows(*app), 0);
         QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu128);
+    }
+
+    // A document whose tables cannot be allocated: the manager's message, no window, and the
+    // program goes on.
+    void aDocumentWithoutMemoryIsReportedAndMakesNoWindow() {
+        class NoMemory : public CDocTemplate {
+        public:
+            NoMemory() : CDocTemplate(QStringLiteral("\nkromed\nkromed\nMaps (*.vv4)\n.vv4")) {}
+            std::unique_ptr<CDocumentBase> CreateNewDocument() override { throw std::bad_alloc(); }
+            QWidget* CreateNewFrame(CDocumentBase&) override {
+                ++frames;
+                return nullptr;
+            }
+            void ActivateFrame(QWidget*) override {}
+            void DestroyFrame(QWidget*) override {}
+            void SetFrameTitle(QWidget*, const QString&) override {}
+            int frames = 0;
+        } noMemory;
+        CRecentFileList recent(4);
+        CDocManager manager(noMemory, recent);
+        ModalScript script;
+        script.Then(PressButton(QMessageBox::Ok)).Then(PressButton(QMessageBox::Ok));
+        QCOMPARE(manager.OnFileNew(), nullptr);
+        QCOMPARE(manager.OpenDocumentFile(TestFolder() + "/any.vv4"), nullptr);
+        QCOMPARE(script.Seen(),
+                 QStringList({"Failed to create empty document.", "Failed to open document."}));
+        QCOMPARE(noMemory.frames, 0);
+        QVERIFY(manager.Documents().empty());
     }
 
     void newMapAsksForTheSize_data() {
