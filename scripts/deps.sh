@@ -6,9 +6,10 @@
 # uses where there is no display.
 set -euo pipefail
 
-packages=(cmake make g++ zlib1g-dev qt6-base-dev)
+# The editor draws its texts with the first font fontconfig finds: a minimal system has none.
+packages=(cmake make g++ zlib1g-dev qt6-base-dev fonts-dejavu-core)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
-    nlohmann-json3-dev desktop-file-utils shared-mime-info xvfb xdotool x11-utils imagemagick)
+    nlohmann-json3-dev desktop-file-utils shared-mime-info xvfb xdotool x11-utils imagemagick python3)
 desktop_packages=(xvfb xdotool x11-utils imagemagick)
 if [ "${1:-}" = "--test" ]; then
     packages+=("${test_packages[@]}")
