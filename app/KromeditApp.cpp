@@ -158,6 +158,9 @@ bool CKromeditApp::CreateShell() {
     QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(res::kAppName));
     SetMessageBoxCaption(QString::fromLatin1(res::kAppName));
+    // Ties the windows to the installed menu entry (kromedit.desktop), for the desktop's icon
+    // and grouping.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kromedit"));
     m_recentFiles.ReadList();
     m_nPreviewPages = QSettings().value(QStringLiteral("Settings/PreviewPages"), 0).toInt();
     // 3. The template of map files.
