@@ -25,7 +25,7 @@ public:
     }
 };
 
-struct MapSpec {
+struct MapRecipe {
     const char* name;
     int size;
     int units;
@@ -36,19 +36,19 @@ struct MapSpec {
 // A map file as a damaged or hand-made one may be: random tiles of every terrain, square words
 // that need not match the tiles (occupancy bits included), units of every type and owner, also
 // past the type table, on top of each other and reaching past the edges.
-std::vector<uint8_t> RandomMapFile(const MapSpec& spec, unsigned seed) {
+std::vector<uint8_t> RandomMapFile(const MapRecipe& recipe, unsigned seed) {
     std::mt19937 rng(seed);
     CKromeditDoc doc;
-    doc.NewMap(spec.size, spec.size);
-    for (int y = 0; y < spec.size; ++y)
-        for (int x = 0; x < spec.size; ++x) {
+    doc.NewMap(recipe.size, recipe.size);
+    for (int y = 0; y < recipe.size; ++y)
+        for (int x = 0; x < recipe.size; ++x) {
             uint8_t pattern[8];
             std::memset(pattern, int(1 + (x / 3 + y / 5 + rng() % 2) % 8), 8);
-            doc.m_pTiles[size_t(y) * spec.size + x] =
+            doc.m_pTiles[size_t(y) * recipe.size + x] =
                 doc.FindTile(pattern, int(ID_PATTERN_CLEAN + rng() % 3));
-            uint16_t& square = doc.m_pSquares[size_t(y) * spec.size + x];
-            square = doc.TileFlags(doc.m_pTiles[size_t(y) * spec.size + x]);
-            if (spec.noisySquares && rng() % 4 == 0)
+            uint16_t& square = doc.m_pSquares[size_t(y) * recipe.size + x];
+            square = doc.TileFlags(doc.m_pTiles[size_t(y) * recipe.size + x]);
+            if (recipe.noisySquares && rng() % 4 == 0)
                 square ^= uint16_t(rng() & 0x0BC3);
         }
     std::vector<uint8_t> bytes;
@@ -56,15 +56,15 @@ std::vector<uint8_t> RandomMapFile(const MapSpec& spec, unsigned seed) {
     doc.Serialize(ar);
     // Units go in as records, so that nothing refuses them.
     bytes.resize(bytes.size() - 8);
-    const uint32_t count = uint32_t(spec.units);
+    const uint32_t count = uint32_t(recipe.units);
     const uint8_t head[8] = {
         'U', 'N', 'I', 'T', uint8_t(count * 8), uint8_t(count * 8 >> 8), uint8_t(count * 8 >> 16),
         0};
     bytes.insert(bytes.end(), head, head + 8);
     for (uint32_t i = 0; i < count; ++i) {
-        const bool stacked = spec.stackAt != 0 && i % 2 == 0;
-        const int x = stacked ? spec.stackAt : int(rng() % uint32_t(spec.size + 2)) - 1;
-        const int y = stacked ? spec.stackAt : int(rng() % uint32_t(spec.size));
+        const bool stacked = recipe.stackAt != 0 && i % 2 == 0;
+        const int x = stacked ? recipe.stackAt : int(rng() % uint32_t(recipe.size + 2)) - 1;
+        const int y = stacked ? recipe.stackAt : int(rng() % uint32_t(recipe.size));
         const uint8_t type = uint8_t(rng() % 8 == 0 ? rng() % 110 : rng() % 93);
         const uint8_t record[8] = {
             uint8_t(x), uint8_t(x >> 8),     uint8_t(y),         uint8_t(y >> 8),
@@ -119,7 +119,7 @@ void RemoveOneByOne(CKromeditDoc& doc, int index) {
     return ::testing::AssertionSuccess();
 }
 
-const MapSpec kMaps[] = {
+const MapRecipe kMaps[] = {
     {"small map, many overlapping units", 24, 300, 0, false},
     {"noisy squares", 24, 300, 0, true},
     {"half the units on one cell", 32, 400, 9, true},
@@ -133,9 +133,9 @@ protected:
 };
 
 TEST_F(UnitRemoval, APaintStrandsTheUnitsThatRemovingThemOneByOneWould) {
-    for (const MapSpec& spec : kMaps) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<uint8_t> file = RandomMapFile(spec, 7);
+    for (const MapRecipe& recipe : kMaps) {
+        SCOPED_TRACE(recipe.name);
+        const std::vector<uint8_t> file = RandomMapFile(recipe, 7);
         // Loading draws the facings: the same seed gives each copy the same.
         CKromeditDoc fast, plain, walked;
         for (CKromeditDoc* doc : {&fast, &plain, &walked}) {
@@ -149,15 +149,15 @@ TEST_F(UnitRemoval, APaintStrandsTheUnitsThatRemovingThemOneByOneWould) {
         for (int paint = 0; paint < 40; ++paint) {
             // Every other paint next to a multiple of 16, where units reach in from beside it.
             const auto place = [&]() {
-                if (paint % 2 == 0 || spec.size < 18)
-                    return int(rng() % uint32_t(spec.size));
+                if (paint % 2 == 0 || recipe.size < 18)
+                    return int(rng() % uint32_t(recipe.size));
                 const int edge =
-                    16 * int(1 + rng() % uint32_t(spec.size / 16 - (spec.size % 16 == 0)));
-                return std::min(edge + int(rng() % 3) - 1, spec.size - 1);
+                    16 * int(1 + rng() % uint32_t(recipe.size / 16 - (recipe.size % 16 == 0)));
+                return std::min(edge + int(rng() % 3) - 1, recipe.size - 1);
             };
             int x = place(), y = place();
-            if (spec.stackAt && paint % 4 == 1)
-                x = y = spec.stackAt;
+            if (recipe.stackAt && paint % 4 == 1)
+                x = y = recipe.stackAt;
             uint8_t pattern[8];
             std::memset(pattern, int(1 + rng() % 8), 8);
             const uint16_t code = fast.FindTile(pattern, ID_PATTERN_RANDOM);
@@ -200,9 +200,9 @@ TEST_F(UnitRemoval, APaintStrandsTheUnitsThatRemovingThemOneByOneWould) {
 }
 
 TEST_F(UnitRemoval, DeletingTheSelectionEndsAsDeletingEachInTurn) {
-    for (const MapSpec& spec : kMaps) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<uint8_t> file = RandomMapFile(spec, 5);
+    for (const MapRecipe& recipe : kMaps) {
+        SCOPED_TRACE(recipe.name);
+        const std::vector<uint8_t> file = RandomMapFile(recipe, 5);
         CKromeditDoc fast, plain;
         for (CKromeditDoc* doc : {&fast, &plain}) {
             SeedRandom(1);
