@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
@@ -18,8 +19,6 @@
 #include "view/ToolRules.h"
 
 namespace {
-
-constexpr int kUnitReach = 3;
 
 QRgb ToRgb(const ColorQuad& q) {
     return qRgb(q.red, q.green, q.blue);
@@ -34,6 +33,12 @@ Rect SpriteBox(const void* sprite, int cx, int cy) {
     int w = 0, h = 0;
     GetSpriteFrame(sprite, 0, &w, &h);
     return Rect(cx - w / 2 - 1, cy - h / 2 - 1, cx + (w + 1) / 2 + 1, cy + (h + 1) / 2 + 1);
+}
+
+// Shift and Ctrl as the mouse flags of a press or release.
+unsigned ModifierFlags(const QMouseEvent& event) {
+    return (event.modifiers() & Qt::ShiftModifier ? kMouseShift : 0u) |
+           (event.modifiers() & Qt::ControlModifier ? kMouseControl : 0u);
 }
 
 } // namespace
@@ -193,9 +198,11 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
     // Units whose top-left cell lies near the cells are drawn again over their neighbours.
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
-    const CUnitList& units = m_doc.m_units;
-    for (int i = 0; i < units.GetSize(); ++i) {
-        const CKromUnit& unit = *units[i];
+    // The list's cell index finds them; every unit whose corner is in reach meets it.
+    std::vector<CKromUnit*> nearby;
+    m_doc.m_units.UnitsMeeting(reach, nearby);
+    for (const CKromUnit* near : nearby) {
+        const CKromUnit& unit = *near;
         if (!reach.Contains(unit.m_x, unit.m_y) || unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_renderer.CentreOf(unit.m_nType);
@@ -303,12 +310,7 @@ void CKromeditView::mousePressEvent(QMouseEvent* event) {
         CScrollViewBase::mousePressEvent(event);
         return;
     }
-    unsigned flags = kMouseLeftButton;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= kMouseShift;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= kMouseControl;
-    OnLButtonDown(flags, event->position().toPoint());
+    OnLButtonDown(kMouseLeftButton | ModifierFlags(*event), event->position().toPoint());
 }
 
 void CKromeditView::mouseMoveEvent(QMouseEvent* event) {
@@ -324,12 +326,7 @@ void CKromeditView::mouseReleaseEvent(QMouseEvent* event) {
         CScrollViewBase::mouseReleaseEvent(event);
         return;
     }
-    unsigned flags = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= kMouseShift;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= kMouseControl;
-    OnLButtonUp(flags);
+    OnLButtonUp(ModifierFlags(*event));
 }
 
 void CKromeditView::OnLButtonDown(unsigned flags, QPoint point) {

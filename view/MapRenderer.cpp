@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t kFrameOfFacing[8] = {0, 1, 2, 3, 4, 3, 2, 1};
 constexpr unsigned kMarkerFrame = 2;
-constexpr int kUnitReach = 3;
 
 unsigned FrameCount(const void* sprite) {
     const uint8_t* p = static_cast<const uint8_t*>(sprite);

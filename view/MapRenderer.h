@@ -23,6 +23,10 @@ struct UnitCentre {
 bool ClipFrameToSurface(int& left, int& top, int w, int h, int surfaceWidth, int surfaceHeight,
                         ClipBox& clip);
 
+// A render draws again the units whose top-left cell lies within this many cells of the drawn
+// cells, since sprites reach past their footprints.
+constexpr int kUnitReach = 3;
+
 class CMapRenderer {
 public:
     // Takes the unit centre offsets from the unit type table, which must be loaded.
