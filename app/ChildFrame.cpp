@@ -4,9 +4,9 @@
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "document/Palette.h"
+#include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "view/EditCommands.h"
 #include "view/KromeditView.h"

@@ -2,8 +2,8 @@
 
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 
 bool CDocumentCommands::HasCommand(unsigned id) const {
     return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS ||

@@ -14,11 +14,11 @@
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
 #include "dialogs/ProgramIconImage.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/DataLocation.h"
 #include "engine/Random.h"
 #include "engine/Sprites.h"
+#include "interface/CommandIds.h"
 #include "res/Resources.h"
 
 // The document's two questions, each asked with a dialog made afresh over the main window.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/BenchGameData.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 #include "platform/DocumentBase.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "bench/BusyMap.h"
 #include "bench/ShellBenchApp.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "view/KromeditView.h"
 #include "view/ToolRules.h"

@@ -7,7 +7,7 @@
 // dialog.Run(width, height); Cancel there abandons File > New.
 #include <cstdint>
 
-#include "document/DocumentDialogs.h"
+#include "interface/DocumentDialogs.h"
 #include "platform/DialogBase.h"
 
 class QRadioButton;

@@ -6,7 +6,7 @@
 // dialog.Run(race).
 #include <cstdint>
 
-#include "document/DocumentDialogs.h"
+#include "interface/DocumentDialogs.h"
 #include "platform/DialogBase.h"
 
 class QRadioButton;

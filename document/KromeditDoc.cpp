@@ -5,11 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "document/CommandIds.h"
-#include "document/DocumentDialogs.h"
 #include "engine/DataArchive.h"
 #include "engine/DataFiles.h"
 #include "engine/Heap.h"
+#include "interface/CommandIds.h"
+#include "interface/DocumentDialogs.h"
 
 namespace {
 

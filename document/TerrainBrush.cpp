@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "document/CellQueue.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Random.h"
+#include "interface/CommandIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "document/CommandIds.h"
+#include "interface/CommandIds.h"
 #include "res/Resources.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "view/CommandRules.h"
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "interface/CommandIds.h"
 
 EditingState DefaultEditingState() {
     return {ID_SHADE_LIGHT, ID_PATTERN_CLEAN, ID_TOOL_WATER, ID_OWNER_FIRST, 1};

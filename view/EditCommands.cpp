@@ -1,7 +1,7 @@
 #include "view/EditCommands.h"
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 #include "view/CommandRules.h"
 
 namespace {

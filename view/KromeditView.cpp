@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "platform/WindowTimers.h"
 #include "view/SurfaceDrawing.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "interface/CommandIds.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "png/PngWriter.h"
 #include "res/desktop/ProgramIcon.h"
-#include "tools/common/PngWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "BrushFixture.h"
-#include "document/CommandIds.h"
 #include "engine/Random.h"
+#include "interface/CommandIds.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BrushFixture.h"
-#include "document/CommandIds.h"
+#include "interface/CommandIds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The repair walk on a grass map made from a table of this test: rules of the re-chosen cells and
 // cells that no tile fits.
 #include "BrushFixture.h"
-#include "document/CommandIds.h"
 #include "engine/Random.h"
+#include "interface/CommandIds.h"
 
 namespace {
 

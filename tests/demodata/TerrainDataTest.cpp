@@ -16,12 +16,12 @@
 
 #include <unistd.h>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/DataArchive.h"
 #include "engine/Heap.h"
 #include "engine/Random.h"
 #include "engine/StringTable.h"
+#include "interface/CommandIds.h"
 #include "minimap/MiniMapPicture.h"
 #include "support/GameData.h"
 #include "tools/demodata/Terrain.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "DocumentTestSupport.h"
-#include "document/DocumentDialogs.h"
 #include "engine/DataArchive.h"
+#include "interface/DocumentDialogs.h"
 
 namespace {
 

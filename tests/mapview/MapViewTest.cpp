@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "support/GameData.h"
 #include "view/KromeditView.h"

@@ -10,8 +10,8 @@
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 #include "view/KromeditView.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "document/CommandIds.h"
 #include "document/KromUnit.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "interface/CommandIds.h"
 #include "support/GameData.h"
 #include "view/CommandRules.h"
 #include "view/EditCommands.h"

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
+#include "interface/CommandIds.h"
 #include "support/GameData.h"
 #include "view/EditCommands.h"
 #include "view/ToolRules.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The document's dialogs answered from the command line.
-#include "document/DocumentDialogs.h"
+#include "interface/DocumentDialogs.h"
 
 // New Map with a size given beforehand.
 class CFixedSizeNewMapDialog : public INewMapDialog {

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <sstream>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "interface/CommandIds.h"
 #include "tools/cli/CliDialogs.h"
 #include "view/EditCommands.h"
 #include "view/ToolRules.h"

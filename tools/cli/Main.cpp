@@ -22,13 +22,13 @@
 #include "engine/Random.h"
 #include "engine/Sprites.h"
 #include "platform/ByteArchive.h"
+#include "png/OutputFile.h"
 #include "tools/cli/CliDialogs.h"
 #include "tools/cli/CliText.h"
 #include "tools/cli/EditScript.h"
 #include "tools/cli/MapImage.h"
 #include "tools/cli/MapJson.h"
 #include "tools/cli/Reports.h"
-#include "tools/common/OutputFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapPicture.h"
+#include "png/PngWriter.h"
 #include "tools/cli/CliText.h"
-#include "tools/common/PngWriter.h"
 #include "view/MapRenderer.h"
 
 namespace {

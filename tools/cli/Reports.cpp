@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "document/MapCheck.h"
 #include "engine/Sprites.h"
+#include "interface/CommandIds.h"
 #include "tools/cli/CliText.h"
 
 namespace {

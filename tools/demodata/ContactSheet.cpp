@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/PngWriter.h"
+#include "png/PngWriter.h"
 #include "tools/demodata/UnitSpriteFiles.h"
 
 namespace demodata {

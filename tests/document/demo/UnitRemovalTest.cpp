@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Random.h"
+#include "interface/CommandIds.h"
 #include "platform/ByteArchive.h"
 #include "platform/DocumentBase.h"
 #include "support/GameData.h"

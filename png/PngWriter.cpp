@@ -1,9 +1,9 @@
-#include "tools/common/PngWriter.h"
+#include "png/PngWriter.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "tools/common/OutputFile.h"
+#include "png/OutputFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/common/OutputFile.h"
+#include "png/OutputFile.h"
 
 #include <cerrno>
 #include <cstring>
