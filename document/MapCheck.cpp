@@ -1,6 +1,7 @@
 #include "document/MapCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "document/KromeditDoc.h"
@@ -24,27 +25,6 @@ std::string TypeLabel(unsigned type) {
     return "type " + std::to_string(type) + (name && *name ? std::string(" (") + name + ")" : "");
 }
 
-void CheckPlayers(const CKromeditDoc& doc, MapCheckReport& report) {
-    for (int i = 0; i < doc.m_units.GetSize(); ++i) {
-        const CKromUnit& u = *doc.m_units[i];
-        if (u.m_nPlayer >= 8)
-            continue;
-        PlayerSummary& p = report.players[u.m_nPlayer];
-        if (IsBuildingType(u.m_nType) && u.m_nType != kGoldmineType)
-            ++p.buildings;
-        else if (!IsBuildingType(u.m_nType))
-            ++p.units;
-        p.townhall = p.townhall || u.m_nType == kHumanTownhall || u.m_nType == kOrcTownhall;
-        p.worker = p.worker || u.m_nType == kPeasant || u.m_nType == kPeon;
-    }
-    for (int n = 0; n < 8; ++n) {
-        const PlayerSummary& p = report.players[n];
-        const int lack = (p.townhall ? 0 : kNoTownhall) | (p.worker ? 0 : kNoWorker);
-        if (p.units + p.buildings != 0 && lack != 0)
-            report.problems.push_back({MapProblemKind::Player, -1, -1, -1, n + 1, lack});
-    }
-}
-
 // Which of two occupancy classes a type fills: 1 ground units and buildings, 2 air, 0 none.
 int OccupancyClass(unsigned type) {
     if (IsAirUnitType(type))
@@ -54,88 +34,101 @@ int OccupancyClass(unsigned type) {
     return 0;
 }
 
-void CheckUnits(const CKromeditDoc& doc, MapCheckReport& report) {
-    const size_t cells = doc.CellCount();
-    // Per cell and class, how many units stand there (saturating): overlaps in one pass each.
-    auto count = std::make_unique<uint8_t[]>(cells * 2);
-    auto footprint = [&](const CKromUnit& u, auto&& visit) {
-        const UnitSize size = UnitCellFootprint(u.m_nType);
-        for (int y = std::max(u.m_y, 0); y < std::min(u.m_y + size.height, doc.m_nHeight); ++y)
-            for (int x = std::max(u.m_x, 0); x < std::min(u.m_x + size.width, doc.m_nWidth); ++x)
-                visit(size_t(y) * size_t(doc.m_nWidth) + size_t(x));
+template <typename Visit>
+void VisitFootprint(const CKromeditDoc& doc, const CKromUnit& u, Visit&& visit) {
+    const UnitSize size = UnitCellFootprint(u.m_nType);
+    for (int y = std::max(u.m_y, 0); y < std::min(u.m_y + size.height, doc.m_nHeight); ++y)
+        for (int x = std::max(u.m_x, 0); x < std::min(u.m_x + size.width, doc.m_nWidth); ++x)
+            visit(size_t(y) * size_t(doc.m_nWidth) + size_t(x));
+}
+
+void CountPlayerUnit(const CKromUnit& u, MapCheckReport& report) {
+    if (u.m_nPlayer >= 8)
+        return;
+    PlayerSummary& p = report.players[u.m_nPlayer];
+    if (IsBuildingType(u.m_nType) && u.m_nType != kGoldmineType)
+        ++p.buildings;
+    else if (!IsBuildingType(u.m_nType))
+        ++p.units;
+    p.townhall = p.townhall || u.m_nType == kHumanTownhall || u.m_nType == kOrcTownhall;
+    p.worker = p.worker || u.m_nType == kPeasant || u.m_nType == kPeon;
+}
+
+void CheckPlayerSummaries(MapCheckReport& report) {
+    for (int n = 0; n < 8; ++n) {
+        const PlayerSummary& p = report.players[n];
+        const int lack = (p.townhall ? 0 : kNoTownhall) | (p.worker ? 0 : kNoWorker);
+        if (p.units + p.buildings != 0 && lack != 0)
+            report.problems.push_back({MapProblemKind::Player, -1, -1, -1, n + 1, lack});
+    }
+}
+
+// Per cell and class, how many units stand there (saturating): overlaps in one pass each.
+void CountOccupant(const CKromeditDoc& doc, const CKromUnit& u, uint8_t* count) {
+    if (const int c = OccupancyClass(u.m_nType))
+        VisitFootprint(doc, u, [&](size_t at) {
+            uint8_t& n = count[at * 2 + size_t(c - 1)];
+            n = uint8_t(n < 255 ? n + 1 : n);
+        });
+}
+
+void CheckUnit(const CKromeditDoc& doc, int i, const uint8_t* count, MapCheckReport& report) {
+    const CKromUnit& u = *doc.m_units[i];
+    auto add = [&](MapProblemKind kind, int detail) {
+        report.problems.push_back({kind, u.m_x, u.m_y, i, detail, 0});
     };
-    for (int i = 0; i < doc.m_units.GetSize(); ++i) {
-        const CKromUnit& u = *doc.m_units[i];
-        if (const int c = OccupancyClass(u.m_nType))
-            footprint(u, [&](size_t at) {
-                uint8_t& n = count[at * 2 + size_t(c - 1)];
-                n = uint8_t(n < 255 ? n + 1 : n);
-            });
+    if (u.m_nType >= kUnitTypeCount || !UnitSprite(u.m_nType))
+        add(MapProblemKind::UnitType, u.m_nType);
+    if (u.m_nType >= kUnitTypeCount)
+        return;
+    if (!doc.IsInside(u.m_x, u.m_y))
+        add(MapProblemKind::UnitTerrain, kOutside);
+    else if (IsEvenCellType(u.m_nType) && ((u.m_x | u.m_y) & 1))
+        add(MapProblemKind::UnitTerrain, kOddCell);
+    else if (!doc.CanStayOnTerrain(u.m_x, u.m_y, u.m_nType))
+        add(MapProblemKind::UnitTerrain, kWrongTerrain);
+    const int c = OccupancyClass(u.m_nType);
+    bool shared = false;
+    if (c)
+        VisitFootprint(doc, u,
+                       [&](size_t at) { shared = shared || count[at * 2 + size_t(c - 1)] > 1; });
+    if (shared)
+        add(MapProblemKind::UnitOverlap, 0);
+}
+
+void CheckTile(const CKromeditDoc& doc, int x, int y, MapCheckReport& report) {
+    const int w = doc.m_nWidth, h = doc.m_nHeight;
+    auto tile = [&](int tx, int ty) { return doc.m_pTiles[size_t(ty) * w + tx]; };
+    const uint16_t code = tile(x, y);
+    const TileGroup* group = doc.TileGroupOf(code);
+    if (!group || group->megatiles[TileVariantOfCode(code)] == 0)
+        report.problems.push_back({MapProblemKind::TileCode, x, y, -1, code, group ? 1 : 0});
+    if (!group)
+        return;
+    // Right edge (top, bottom) against the left edge of the cell to the right, bottom edge
+    // (left, right) against the top edge of the cell below; a tile outside the table has no
+    // edges to compare.
+    uint8_t edges[8], next[8];
+    doc.GetTileEdges(code, edges);
+    if (x + 1 < w && doc.TileGroupOf(tile(x + 1, y))) {
+        doc.GetTileEdges(tile(x + 1, y), next);
+        if (edges[4] != next[0] || edges[5] != next[1])
+            report.problems.push_back({MapProblemKind::TileEdges, x, y, -1, 0, 0});
     }
-    for (int i = 0; i < doc.m_units.GetSize(); ++i) {
-        const CKromUnit& u = *doc.m_units[i];
-        auto add = [&](MapProblemKind kind, int detail) {
-            report.problems.push_back({kind, u.m_x, u.m_y, i, detail, 0});
-        };
-        if (u.m_nType >= kUnitTypeCount || !UnitSprite(u.m_nType))
-            add(MapProblemKind::UnitType, u.m_nType);
-        if (u.m_nType >= kUnitTypeCount)
-            continue;
-        if (!doc.IsInside(u.m_x, u.m_y))
-            add(MapProblemKind::UnitTerrain, kOutside);
-        else if (IsEvenCellType(u.m_nType) && ((u.m_x | u.m_y) & 1))
-            add(MapProblemKind::UnitTerrain, kOddCell);
-        else if (!doc.CanStayOnTerrain(u.m_x, u.m_y, u.m_nType))
-            add(MapProblemKind::UnitTerrain, kWrongTerrain);
-        const int c = OccupancyClass(u.m_nType);
-        bool shared = false;
-        if (c)
-            footprint(u, [&](size_t at) { shared = shared || count[at * 2 + size_t(c - 1)] > 1; });
-        if (shared)
-            add(MapProblemKind::UnitOverlap, 0);
+    if (y + 1 < h && doc.TileGroupOf(tile(x, y + 1))) {
+        doc.GetTileEdges(tile(x, y + 1), next);
+        if (edges[6] != next[2] || edges[7] != next[3])
+            report.problems.push_back({MapProblemKind::TileEdges, x, y, -1, 1, 0});
     }
 }
 
-void CheckTiles(const CKromeditDoc& doc, MapCheckReport& report) {
-    const int w = doc.m_nWidth, h = doc.m_nHeight;
-    auto tile = [&](int x, int y) { return doc.m_pTiles[size_t(y) * w + x]; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint16_t code = tile(x, y);
-            const TileGroup* group = doc.TileGroupOf(code);
-            if (!group || group->megatiles[TileVariantOfCode(code)] == 0)
-                report.problems.push_back(
-                    {MapProblemKind::TileCode, x, y, -1, code, group ? 1 : 0});
-            if (!group)
-                continue;
-            // Right edge (top, bottom) against the left edge of the cell to the right, bottom
-            // edge (left, right) against the top edge of the cell below; a tile outside the
-            // table has no edges to compare.
-            uint8_t edges[8], next[8];
-            doc.GetTileEdges(code, edges);
-            if (x + 1 < w && doc.TileGroupOf(tile(x + 1, y))) {
-                doc.GetTileEdges(tile(x + 1, y), next);
-                if (edges[4] != next[0] || edges[5] != next[1])
-                    report.problems.push_back({MapProblemKind::TileEdges, x, y, -1, 0, 0});
-            }
-            if (y + 1 < h && doc.TileGroupOf(tile(x, y + 1))) {
-                doc.GetTileEdges(tile(x, y + 1), next);
-                if (edges[6] != next[2] || edges[7] != next[3])
-                    report.problems.push_back({MapProblemKind::TileEdges, x, y, -1, 1, 0});
-            }
-        }
-}
-
-void CheckOil(const CKromeditDoc& doc, MapCheckReport& report) {
-    const int w = doc.m_nWidth, h = doc.m_nHeight;
-    // Each even cell's amount is the word at bytes x and x + 1; every other byte must be 0.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; x += 2) {
-            const size_t at = size_t(y) * w + x;
-            const bool any = doc.m_pOil[at] != 0 || (x + 1 < w && doc.m_pOil[at + 1] != 0);
-            if (any && !doc.OilAllowed(x, y))
-                report.problems.push_back({MapProblemKind::Oil, x, y, -1, 0, 0});
-        }
+// Each even cell's amount is the word at bytes x and x + 1; every other byte must be 0.
+void CheckOilPair(const CKromeditDoc& doc, int x, int y, MapCheckReport& report) {
+    const int w = doc.m_nWidth;
+    const size_t at = size_t(y) * w + x;
+    const bool any = doc.m_pOil[at] != 0 || (x + 1 < w && doc.m_pOil[at + 1] != 0);
+    if (any && !doc.OilAllowed(x, y))
+        report.problems.push_back({MapProblemKind::Oil, x, y, -1, 0, 0});
 }
 
 void CheckSidesAndChunks(const CKromeditDoc& doc, MapCheckReport& report) {
@@ -217,14 +210,79 @@ std::string MapProblemText(const CKromeditDoc& doc, const MapProblem& p) {
     return std::string();
 }
 
-MapCheckReport CheckMap(const CKromeditDoc& doc) {
-    MapCheckReport report;
+CMapCheckProgress::CMapCheckProgress(const CKromeditDoc& doc) : m_doc(doc) {
     if (!doc.HasMap())
-        return report;
-    CheckPlayers(doc, report);
-    CheckUnits(doc, report);
-    CheckTiles(doc, report);
-    CheckOil(doc, report);
-    CheckSidesAndChunks(doc, report);
-    return report;
+        m_nPhase = kDone;
+}
+
+CMapCheckProgress::~CMapCheckProgress() = default;
+
+bool CMapCheckProgress::Advance(size_t items) {
+    const CKromeditDoc& doc = m_doc;
+    const size_t units = size_t(doc.m_units.GetSize());
+    const size_t cells = doc.CellCount();
+    const auto next = [&] {
+        ++m_nPhase;
+        m_nIndex = 0;
+    };
+    while (items > 0 && m_nPhase != kDone) {
+        switch (m_nPhase) {
+        case kPlayers:
+            for (; m_nIndex < units && items > 0; ++m_nIndex, --items)
+                CountPlayerUnit(*doc.m_units[int(m_nIndex)], m_report);
+            if (m_nIndex < units)
+                return false;
+            CheckPlayerSummaries(m_report);
+            m_pCount = std::make_unique<uint8_t[]>(cells * 2);
+            next();
+            break;
+        case kOccupancy:
+            for (; m_nIndex < units && items > 0; ++m_nIndex, --items)
+                CountOccupant(doc, *doc.m_units[int(m_nIndex)], m_pCount.get());
+            if (m_nIndex < units)
+                return false;
+            next();
+            break;
+        case kUnits:
+            for (; m_nIndex < units && items > 0; ++m_nIndex, --items)
+                CheckUnit(doc, int(m_nIndex), m_pCount.get(), m_report);
+            if (m_nIndex < units)
+                return false;
+            m_pCount.reset();
+            next();
+            break;
+        case kTiles:
+            for (; m_nIndex < cells && items > 0; ++m_nIndex, --items)
+                CheckTile(doc, int(m_nIndex % size_t(doc.m_nWidth)),
+                          int(m_nIndex / size_t(doc.m_nWidth)), m_report);
+            if (m_nIndex < cells)
+                return false;
+            next();
+            break;
+        case kOil: {
+            // Even cells only, row by row, as the words of the oil layer lie.
+            const size_t w = size_t(doc.m_nWidth);
+            for (; m_nIndex < cells && items > 0; --items) {
+                const size_t x = m_nIndex % w, y = m_nIndex / w;
+                CheckOilPair(doc, int(x), int(y), m_report);
+                m_nIndex = x + 2 < w ? m_nIndex + 2 : (y + 1) * w;
+            }
+            if (m_nIndex < cells)
+                return false;
+            next();
+            break;
+        }
+        case kSides:
+            CheckSidesAndChunks(doc, m_report);
+            next();
+            break;
+        }
+    }
+    return m_nPhase == kDone;
+}
+
+MapCheckReport CheckMap(const CKromeditDoc& doc) {
+    CMapCheckProgress progress(doc);
+    progress.Advance(SIZE_MAX);
+    return progress.TakeReport();
 }

@@ -1,6 +1,9 @@
 #pragma once
 // What would make a map unplayable or damaged: the checks behind "kromedit-cli check", kept in
 // the core so that the editor can show them too.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,25 @@ const char* MapProblemName(MapProblemKind kind);
 
 // One line of text for the problem, e.g. "cell 3,4: its right edge does not join cell 4,4".
 std::string MapProblemText(const CKromeditDoc& doc, const MapProblem& problem);
+
+// The check a share at a time: each Advance does about that many items (units, cells) and says
+// whether the check is done. The document must not change between calls.
+class CMapCheckProgress {
+public:
+    explicit CMapCheckProgress(const CKromeditDoc& doc);
+    ~CMapCheckProgress();
+    bool Advance(size_t items);
+    bool Done() const { return m_nPhase == kDone; }
+    MapCheckReport TakeReport() { return std::move(m_report); }
+
+private:
+    enum Phase { kPlayers, kOccupancy, kUnits, kTiles, kOil, kSides, kDone };
+    const CKromeditDoc& m_doc;
+    int m_nPhase = kPlayers;
+    size_t m_nIndex = 0;
+    std::unique_ptr<uint8_t[]> m_pCount; // per cell, ground and air occupants
+    MapCheckReport m_report;
+};
 
 // Needs the unit sprites loaded (graphics are part of the check). The chunks are checked for a
 // document read from a file.

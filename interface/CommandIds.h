@@ -35,6 +35,13 @@ constexpr unsigned ID_EDIT_UNDO = 57643;
 constexpr unsigned ID_VIEW_ANIMATE = 32810;
 constexpr unsigned ID_VIEW_MINIMAP = 32811;
 constexpr unsigned ID_VIEW_OIL = 32812;
+constexpr unsigned ID_VIEW_ZOOM_IN = 32820;
+constexpr unsigned ID_VIEW_ZOOM_OUT = 32821;
+constexpr unsigned ID_VIEW_ZOOM_ACTUAL = 32822;
+constexpr unsigned ID_VIEW_PASSABILITY = 32823;
+constexpr unsigned ID_VIEW_CHECK_LIST = 32824;
+// File > Export Picture...
+constexpr unsigned ID_FILE_EXPORT_PICTURE = 32825;
 // The Animate timer of the map window has the command's identifier.
 constexpr unsigned ID_TIMER_ANIMATE = ID_VIEW_ANIMATE;
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/BoxAverage.h"
+
 namespace {
 
 // Moves a block of pixels by (dx, dy) within itself; rows are taken in the order that reads
@@ -65,6 +67,44 @@ void COffscreenSurface::Create(int width, int height) {
     m_nHeight = std::max(height, 0);
     const size_t size = size_t(m_nWidth) * size_t(m_nHeight);
     m_pBits = std::make_unique<uint8_t[]>(size ? size : 1);
+    SetZoom(m_nZoom);
+}
+
+void COffscreenSurface::SetZoom(int k) {
+    m_nZoom = std::max(k, 1);
+    m_pZoomed.reset();
+    m_rcStale = QRect();
+    if (m_nZoom == 1)
+        return;
+    const size_t size = size_t(m_nWidth / m_nZoom) * size_t(m_nHeight / m_nZoom);
+    m_pZoomed = std::make_unique<QRgb[]>(size ? size : 1);
+    m_rcStale = QRect(0, 0, m_nWidth, m_nHeight);
+}
+
+void COffscreenSurface::MarkChanged(const QRect& r) {
+    if (m_nZoom > 1)
+        m_rcStale |= r & QRect(0, 0, m_nWidth, m_nHeight);
+}
+
+void COffscreenSurface::RefreshZoomed() {
+    if (m_rcStale.isEmpty())
+        return;
+    const int k = m_nZoom;
+    // Whole blocks: the stale part widened to multiples of the zoom.
+    const int left = m_rcStale.left() / k, top = m_rcStale.top() / k;
+    const int right = (m_rcStale.right() + k) / k, bottom = (m_rcStale.bottom() + k) / k;
+    const size_t stride = size_t(m_nWidth / k);
+    BoxAverage(m_pBits.get() + size_t(top * k) * size_t(m_nWidth) + size_t(left * k),
+               size_t(m_nWidth), k, m_colors, m_pZoomed.get() + size_t(top) * stride + size_t(left),
+               stride, std::min(right, m_nWidth / k) - left, std::min(bottom, m_nHeight / k) - top);
+    m_rcStale = QRect();
+}
+
+void COffscreenSurface::CopyZoomed(const QRect& r, QRgb* to, size_t toStride) const {
+    const size_t stride = size_t(m_nWidth / m_nZoom);
+    const QRgb* from = m_pZoomed.get() + size_t(r.top()) * stride + size_t(r.left());
+    for (int y = 0; y < r.height(); ++y, from += stride, to += toStride)
+        std::memcpy(to, from, size_t(r.width()) * sizeof(QRgb));
 }
 
 bool COffscreenSurface::SetColors(int first, int count, const QRgb* colors) {
@@ -76,12 +116,24 @@ bool COffscreenSurface::SetColors(int first, int count, const QRgb* colors) {
         m_colors[index] = colors[i];
         changed = true;
     }
+    if (changed && m_nZoom > 1)
+        m_rcStale = QRect(0, 0, m_nWidth, m_nHeight);
     return changed;
 }
 
 void COffscreenSurface::Scroll(int dx, int dy) {
-    if (m_nWidth && m_nHeight)
-        ShiftPixels(m_pBits.get(), size_t(m_nWidth), m_nWidth, m_nHeight, dx, dy);
+    if (!m_nWidth || !m_nHeight)
+        return;
+    ShiftPixels(m_pBits.get(), size_t(m_nWidth), m_nWidth, m_nHeight, dx, dy);
+    if (m_nZoom == 1)
+        return;
+    const int k = m_nZoom;
+    const int w = m_nWidth / k, h = m_nHeight / k;
+    // The zoomed picture moves with its pixels, 32-bit rows as bytes four times as wide.
+    ShiftPixels(reinterpret_cast<uint8_t*>(m_pZoomed.get()), size_t(w) * sizeof(QRgb),
+                w * int(sizeof(QRgb)), h, dx / k * int(sizeof(QRgb)), dy / k);
+    if (!m_rcStale.isEmpty())
+        m_rcStale = m_rcStale.translated(dx, dy) & QRect(0, 0, m_nWidth, m_nHeight);
 }
 
 void COffscreenSurface::ConvertTo(const QRect& r, QRgb* to, size_t toStride) const {
@@ -102,9 +154,18 @@ void COffscreenSurface::ConvertTo(const QRect& r, QRgb* to, size_t toStride) con
 }
 
 void COffscreenSurface::Present(QPainter& painter, const QRect& target, QPoint source) {
-    const QRect from = QRect(source, target.size()) & QRect(0, 0, m_nWidth, m_nHeight);
+    const QRect from =
+        QRect(source, target.size()) & QRect(0, 0, m_nWidth / m_nZoom, m_nHeight / m_nZoom);
     if (from.isEmpty())
         return;
+    if (m_nZoom > 1)
+        RefreshZoomed();
+    const auto convert = [this](const QRect& r, QRgb* to, size_t toStride) {
+        if (m_nZoom > 1)
+            CopyZoomed(r, to, toStride);
+        else
+            ConvertTo(r, to, toStride);
+    };
     const QPoint at = target.topLeft() + (from.topLeft() - source);
     QPoint offset;
     if (QImage* window = DirectTarget(painter, offset)) {
@@ -118,14 +179,14 @@ void COffscreenSurface::Present(QPainter& painter, const QRect& target, QPoint s
         const QRect part = device.translated(from.topLeft() - at - offset);
         const size_t stride = size_t(window->bytesPerLine()) / sizeof(QRgb);
         QRgb* first = reinterpret_cast<QRgb*>(window->scanLine(device.top())) + device.left();
-        ConvertTo(part, first, stride);
+        convert(part, first, stride);
         return;
     }
     if (m_scratch.width() < from.width() || m_scratch.height() < from.height())
         m_scratch = QImage(std::max(from.width(), m_scratch.width()),
                            std::max(from.height(), m_scratch.height()), QImage::Format_RGB32);
-    ConvertTo(from, reinterpret_cast<QRgb*>(m_scratch.bits()),
-              size_t(m_scratch.bytesPerLine()) / sizeof(QRgb));
+    convert(from, reinterpret_cast<QRgb*>(m_scratch.bits()),
+            size_t(m_scratch.bytesPerLine()) / sizeof(QRgb));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(at, m_scratch, QRect(QPoint(0, 0), from.size()));
 }

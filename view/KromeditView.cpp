@@ -15,6 +15,7 @@
 #include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "platform/WindowTimers.h"
+#include "view/PassabilityOverlay.h"
 #include "view/SurfaceDrawing.h"
 #include "view/ToolRules.h"
 
@@ -77,14 +78,18 @@ void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
 }
 
 bool CKromeditView::HasCommand(unsigned id) const {
-    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE;
+    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE ||
+           id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL;
 }
 
 bool CKromeditView::OnCommand(unsigned id) {
     CSplitter* splitter = GetSplitter();
     if (!HasCommand(id))
         return false;
-    if (id == ID_WINDOW_SPLIT && splitter)
+    const int zoom = m_viewport.Zoom();
+    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL)
+        SetZoom(id == ID_VIEW_ZOOM_ACTUAL ? 1 : NextZoom(zoom, id == ID_VIEW_ZOOM_IN));
+    else if (id == ID_WINDOW_SPLIT && splitter)
         splitter->DoKeyboardSplit();
     else if (id != ID_WINDOW_SPLIT && splitter && splitter->CanActivateNext())
         splitter->ActivateNext(id == ID_PREV_PANE);
@@ -95,6 +100,12 @@ bool CKromeditView::OnUpdateCommand(unsigned id, CCmdUI& ui) {
     if (!HasCommand(id))
         return false;
     CSplitter* splitter = GetSplitter();
+    const int zoom = m_viewport.Zoom();
+    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL) {
+        ui.Enable(id == ID_VIEW_ZOOM_ACTUAL ? zoom != 1
+                                            : NextZoom(zoom, id == ID_VIEW_ZOOM_IN) != zoom);
+        return true;
+    }
     ui.Enable(id == ID_WINDOW_SPLIT ? splitter != nullptr
                                     : splitter && splitter->CanActivateNext());
     return true;
@@ -107,6 +118,33 @@ void CKromeditView::MaximizeFrame() {
             return;
         }
     }
+}
+
+void CKromeditView::SetZoom(int k) {
+    const QRect client = ClientRect();
+    SetZoom(k, QPoint(client.width() / 2, client.height() / 2));
+}
+
+void CKromeditView::SetZoom(int k, QPoint anchor) {
+    const int from = m_viewport.Zoom();
+    if (k == from || NextZoom(k, true) == NextZoom(k, false) || !m_doc.HasMap())
+        return;
+    const QPoint scroll = GetScrollPosition();
+    const ViewPoint to = ScrollForZoom(ViewPoint{scroll.x(), scroll.y()},
+                                       ViewPoint{anchor.x(), anchor.y()}, from, k);
+    m_viewport.SetZoom(k);
+    m_offscreen.SetZoom(k);
+    // Sized anew at the new scale: the surface is made again and drawn whole.
+    m_nMapWidth = 0;
+    const QRect client = ClientRect();
+    OnSize(client.width(), client.height());
+    const QPoint limit = GetScrollLimit();
+    SetScrollPosition(QPoint(std::min(to.x, limit.x()), std::min(to.y, limit.y())));
+    const QPoint now = GetScrollPosition();
+    m_viewport.Realign(true, ViewPoint{now.x(), now.y()});
+    m_rcCursor = Rect();
+    m_ptCursor = QPoint(-100, -100);
+    update(client);
 }
 
 bool CKromeditView::IsScrollTimerRunning() const {
@@ -176,7 +214,17 @@ void CKromeditView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
 
 QRect CKromeditView::ToClient(const Rect& r) const {
     const QPoint scroll = GetScrollPosition();
-    return ToQRect(r).translated(-scroll);
+    const int k = m_viewport.Zoom();
+    // Outwards to whole window pixels, so that what changed is always covered.
+    const auto down = [k](int v) { return v >= 0 ? v / k : -((-v + k - 1) / k); };
+    const auto up = [&](int v) { return -down(-v); };
+    return ToQRect(Rect(down(r.left), down(r.top), up(r.right), up(r.bottom))).translated(-scroll);
+}
+
+QPoint CKromeditView::ToMapPoint(QPoint client) const {
+    const ViewPoint map = m_viewport.ToMap(
+        ViewPoint{client.x() + GetScrollPosition().x(), client.y() + GetScrollPosition().y()});
+    return QPoint(map.x, map.y);
 }
 
 void CKromeditView::InvalidateMapRect(const Rect& mapPixels) {
@@ -257,9 +305,11 @@ void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
 
     const QPoint scroll = GetScrollPosition();
     const ViewPoint source = m_viewport.CopySource(ViewPoint{scroll.x(), scroll.y()});
-    const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width(), m_offscreen.Height());
-    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * kCellPixels,
-                            m_doc.m_nHeight * kCellPixels);
+    const int k = m_viewport.Zoom();
+    const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width() / k,
+                                m_offscreen.Height() / k);
+    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * m_viewport.CellSize(),
+                            m_doc.m_nHeight * m_viewport.CellSize());
     const QRect shown = surfaceInClient & mapInClient;
     for (const QRect& r : region& shown)
         m_offscreen.Present(painter, r, r.topLeft() + QPoint(source.x, source.y));
@@ -277,6 +327,10 @@ void CKromeditView::RenderDirty(const QRegion& painting) {
     const ViewPoint cell = m_viewport.OriginCell();
     m_renderer.Render(m_doc, m_surface, cell.x, cell.y, dirty,
                       ShowsOilOverlay(m_editing.GetCurTool(), m_editing.GetOilView()));
+    const ViewPoint origin = m_viewport.Origin();
+    if (m_editing.GetPassabilityView())
+        DrawPassability(m_doc, m_surface, cell.x, cell.y, drawn);
+    m_offscreen.MarkChanged(ToQRect(drawn.Offset(-origin.x, -origin.y)));
     // Changes that reach past what this paint covers are shown by the next one.
     const QRegion missed = QRegion(ToClient(drawn) & ClientRect()) - painting;
     if (!missed.isEmpty())
@@ -335,9 +389,9 @@ void CKromeditView::OnLButtonDown(unsigned flags, QPoint point) {
     if (!m_doc.HasMap())
         return;
     if (m_editing.GetCurTool() == ID_TOOL_GRAB) {
-        const QPoint scroll = GetScrollPosition();
-        GrabSelect(m_doc, (point.x() + scroll.x()) / kCellPixels,
-                   (point.y() + scroll.y()) / kCellPixels, (m_nMouseFlags & kMouseShift) != 0);
+        const QPoint map = ToMapPoint(point);
+        GrabSelect(m_doc, map.x() / kCellPixels, map.y() / kCellPixels,
+                   (m_nMouseFlags & kMouseShift) != 0);
         return;
     }
     m_doc.SaveUndo();
@@ -351,7 +405,7 @@ void CKromeditView::OnMouseMove(QPoint point) {
     const QRect client = ClientRect();
     m_ptMouse = QPoint(std::clamp(point.x(), 1, std::max(client.width() - 1, 1)),
                        std::clamp(point.y(), 1, std::max(client.height() - 1, 1)));
-    const QPoint map = m_ptMouse + GetScrollPosition();
+    const QPoint map = ToMapPoint(m_ptMouse);
     const unsigned tool = m_editing.GetCurTool();
     const ToolPosition position =
         ApplyPositionRule(PositionRuleOf(tool), map.x(), map.y(), m_doc.m_nWidth, m_doc.m_nHeight);

@@ -77,6 +77,14 @@ public:
 
     bool OnScrollBy(QPoint delta, bool doScroll = true) override;
 
+    // One of kZoomDivisors (1 is 100 %), each pane its own; the map point under anchor (client
+    // pixels; the client's centre without one) stays where it is.
+    void SetZoom(int k);
+    void SetZoom(int k, QPoint anchor);
+    int GetZoom() const { return m_viewport.Zoom(); }
+    // A client point in map pixels at the view's scroll position and zoom.
+    QPoint ToMapPoint(QPoint client) const;
+
     // Read by tests and benchmarks.
     const COffscreenSurface& GetSurface() const { return m_offscreen; }
     const CViewport& GetViewport() const { return m_viewport; }

@@ -12,6 +12,8 @@ public:
     virtual unsigned GetPattern() const = 0; // m_nPattern, 32902..32904
     virtual unsigned GetOwner() const = 0;   // m_nOwner, 33200..33207
     virtual bool GetOilView() const = 0;     // m_bOilView
+    // View > Passability: each cell tinted by what may stand there. Off unless a host has it.
+    virtual bool GetPassabilityView() const { return false; }
 };
 
 class IStatusPaneHost {

@@ -143,6 +143,8 @@ TEST_F(Cli, WrongUsageSaysWhichArgumentAndWhyInOneLine) {
         {{"info", "a", "b"}, "kromedit-cli: info: too many arguments: \"b\""},
         {{"render", "--oil", "--minimap", "a", "b"},
          "kromedit-cli: render: --minimap goes with neither --oil nor --scale"},
+        {{"render", "--passability", "--minimap", "a", "b"},
+         "kromedit-cli: render: --minimap goes without --passability"},
         {{"render", "--scale", "3", "a", "b"},
          "kromedit-cli: render: --scale must be 2, 4 or 8, not 3"},
         {{"new", "--oil", "32", "a"}, "kromedit-cli: new: --oil is not an option of new"},
@@ -518,6 +520,18 @@ TEST_F(Cli, RenderDrawsTheMapScaledAndTheMiniMap) {
     ASSERT_EQ(Tool({"render", edited, At("oil.png"), "--oil"}).status, 0);
     ASSERT_EQ(Tool({"render", "--scale", "4", edited, At("small.png")}).status, 0);
     ASSERT_EQ(Tool({"render", "--minimap", edited, At("mini.png")}).status, 0);
+    ASSERT_EQ(Tool({"render", "--passability", edited, At("pass.png")}).status, 0);
+    // the tint changes the grass's half of the pixels and leaves the others
+    const Picture pass = DecodePng(ReadFile(At("pass.png")));
+    ASSERT_EQ(pass.width, 1024);
+    const Picture plain0 = DecodePng(ReadFile(At("plain.png")));
+    for (auto [x, y] : {std::pair{28 * 32 + 16, 5 * 32 + 16}, {28 * 32 + 17, 5 * 32 + 17}})
+        EXPECT_NE(std::vector<uint8_t>(pass.At(x, y), pass.At(x, y) + 3),
+                  std::vector<uint8_t>(plain0.At(x, y), plain0.At(x, y) + 3));
+    EXPECT_EQ(std::vector<uint8_t>(pass.At(28 * 32 + 17, 5 * 32 + 16),
+                                   pass.At(28 * 32 + 17, 5 * 32 + 16) + 3),
+              std::vector<uint8_t>(plain0.At(28 * 32 + 17, 5 * 32 + 16),
+                                   plain0.At(28 * 32 + 17, 5 * 32 + 16) + 3));
     const Picture plain = DecodePng(ReadFile(At("plain.png")));
     const Picture oil = DecodePng(ReadFile(At("oil.png")));
     const Picture small = DecodePng(ReadFile(At("small.png")));

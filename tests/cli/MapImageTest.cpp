@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "PngDecode.h"
 #include "document/KromeditDoc.h"
@@ -12,6 +13,7 @@
 #include "support/GameData.h"
 #include "tools/cli/MapImage.h"
 #include "view/MapRenderer.h"
+#include "view/PassabilityOverlay.h"
 
 namespace {
 
@@ -51,10 +53,13 @@ TEST(MapImage, BandsMatchOneRenderOfTheWholeMap) {
     auto whole = std::make_unique<uint8_t[]>(size_t(width) * height);
     const Surface surface{uint16_t(width), uint16_t(height), whole.get()};
     const CMapRenderer renderer;
-    for (bool oil : {false, true}) {
+    for (auto [oil, passability] : {std::pair{false, false}, {true, false}, {true, true}}) {
         renderer.Render(doc, surface, 0, 0, Rect(0, 0, width, height), oil);
+        if (passability)
+            DrawPassability(doc, surface, 0, 0, Rect(0, 0, width, height));
         MapImageOptions options;
         options.oil = oil;
+        options.passability = passability;
         const Picture banded = DecodePng(WrittenPng(doc, options));
         ASSERT_EQ(banded.width, width);
         ASSERT_EQ(banded.height, height);
@@ -65,7 +70,8 @@ TEST(MapImage, BandsMatchOneRenderOfTheWholeMap) {
                 const uint8_t* got = banded.At(x, y);
                 differ += got[0] != c.red || got[1] != c.green || got[2] != c.blue;
             }
-        EXPECT_EQ(differ, 0) << (oil ? "with oil" : "without oil");
+        EXPECT_EQ(differ, 0) << (oil ? "with oil" : "without oil")
+                             << (passability ? ", passability" : "");
 
         for (int k : {2, 8}) {
             options.scale = k;

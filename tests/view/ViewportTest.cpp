@@ -114,3 +114,64 @@ TEST(ViewportTest, HintsAddCellsOrTheWholeSurface) {
 }
 
 } // namespace
+
+namespace {
+
+struct ZoomSizeCase {
+    int zoom, cx, cy, mapW, mapH;
+    int cols, rows, totalX, pageX, line;
+};
+
+TEST(ViewportZoomTest, ACellIsThirtyTwoPixelsDividedByTheZoom) {
+    const ZoomSizeCase cases[] = {
+        {1, 1920, 1080, 128, 128, 62, 35, 4096, 1920, 32},
+        {2, 1920, 1080, 128, 128, 122, 69, 2048, 1920, 16},
+        {4, 1920, 1080, 128, 128, 128, 128, 1024, 1008, 8},
+        {8, 100, 100, 128, 128, 27, 27, 512, 100, 4},
+        {8, 1920, 1080, 1024, 1024, 482, 272, 4096, 1920, 4},
+    };
+    for (const ZoomSizeCase& c : cases) {
+        CViewport v;
+        v.SetZoom(c.zoom);
+        v.SetClientSize(c.cx, c.cy, c.mapW, c.mapH);
+        EXPECT_EQ(v.m_nSurfaceCols, c.cols) << c.zoom << " " << c.cx;
+        EXPECT_EQ(v.m_nSurfaceRows, c.rows) << c.zoom << " " << c.cy;
+        const ScrollSizes s = v.GetScrollSizes(c.mapW, c.mapH);
+        EXPECT_EQ(s.total.x, c.totalX);
+        EXPECT_EQ(s.page.x, c.pageX);
+        EXPECT_EQ(s.line, (ViewPoint{c.line, c.line}));
+    }
+}
+
+TEST(ViewportZoomTest, ScrollingMovesTheSurfaceByWholeCells) {
+    CViewport v;
+    v.SetZoom(4);
+    v.Realign(v.SetClientSize(100, 100, 128, 128), {0, 0});
+    v.m_rcDirty = Rect();
+    // One line at 25 % is 8 window pixels, one cell of the surface.
+    EXPECT_EQ(v.ScrollTo({8, 0}), (ViewPoint{-32, 0}));
+    EXPECT_EQ(v.Origin(), (ViewPoint{32, 0}));
+    EXPECT_EQ(v.m_rcDirty,
+              Rect(32 + v.SurfaceWidth() - 32, 0, 32 + v.SurfaceWidth(), v.SurfaceHeight()));
+    // Within a cell the surface stays; the copy starts further in.
+    EXPECT_EQ(v.ScrollTo({13, 3}), (ViewPoint{0, 0}));
+    EXPECT_EQ(v.CopySource({13, 3}), (ViewPoint{5, 3}));
+}
+
+TEST(ViewportZoomTest, NextZoomStopsAtBothEnds) {
+    EXPECT_EQ(NextZoom(1, true), 1);
+    EXPECT_EQ(NextZoom(1, false), 2);
+    EXPECT_EQ(NextZoom(4, true), 2);
+    EXPECT_EQ(NextZoom(8, false), 8);
+}
+
+TEST(ViewportZoomTest, ZoomKeepsTheMapPointUnderTheAnchor) {
+    // Map pixel (1000 + 50) at 100 % under client point 50: at 25 % it is window pixel 262.
+    EXPECT_EQ(ScrollForZoom({1000, 200}, {50, 40}, 1, 4), (ViewPoint{212, 20}));
+    EXPECT_EQ(ScrollForZoom({212, 20}, {50, 40}, 4, 1), (ViewPoint{998, 200}));
+    // Never before the map's start.
+    EXPECT_EQ(ScrollForZoom({0, 0}, {50, 40}, 4, 1), (ViewPoint{150, 120}));
+    EXPECT_EQ(ScrollForZoom({10, 10}, {500, 400}, 1, 8), (ViewPoint{0, 0}));
+}
+
+} // namespace

@@ -41,6 +41,7 @@ enum Option : unsigned {
     kDryRun = 16,
     kStrict = 32,
     kScript = 64,
+    kPassability = 128,
 };
 
 struct Options {
@@ -73,7 +74,7 @@ const char* const kUsage =
     "  info MAP                      the map's whole state as one JSON object\n"
     "  check [--json] MAP            what would make the map unplayable or damaged\n"
     "  types [--json]                the unit types, their footprints and placement rules\n"
-    "  render [--oil] [--scale K] MAP OUT.png   the whole map at 32 pixels a cell\n"
+    "  render [--oil] [--passability] [--scale K] MAP OUT.png   the whole map\n"
     "  render --minimap MAP OUT.png  the mini-map, one pixel a cell\n"
     "  edit [--json] [--strict] [--script FILE] MAP OUT   editing operations, then a save\n"
     "  edit --dry-run [--json] [--strict] [--script FILE] MAP   the same without saving\n"
@@ -130,11 +131,13 @@ const char* const kTypesHelp =
     "menu identifier of its command (none for types without one).\n";
 
 const char* const kRenderHelp =
-    "usage: kromedit-cli render [--oil] [--scale K] MAP OUT.png\n"
+    "usage: kromedit-cli render [--oil] [--passability] [--scale K] MAP OUT.png\n"
     "       kromedit-cli render --minimap MAP OUT.png\n"
     "\n"
     "Writes the whole map as a PNG in the map's colours: at 32 pixels a cell with its tiles and\n"
-    "units (with --oil also the oil levels of the water cells), or with --minimap the mini-map\n"
+    "units (with --oil also the oil levels of the water cells; with --passability each cell\n"
+    "tinted by what may stand there, as the editor's View > Passability shows it), or with\n"
+    "--minimap the mini-map\n"
     "picture, one pixel a cell. --scale K (2, 4 or 8) writes the picture K times smaller, each\n"
     "pixel the average of its K x K block, as an RGB PNG. Any map the loader accepts renders,\n"
     "in bands of cell rows; while standard error is a terminal, a large map shows its\n"
@@ -287,6 +290,8 @@ int RenderCommand(const std::vector<std::string>& args, const Options& options) 
     const bool minimap = options.given & kMiniMap;
     if (minimap && (options.given & (kOil | kScale)))
         return UsageError("render", "--minimap goes with neither --oil nor --scale");
+    if (minimap && (options.given & kPassability))
+        return UsageError("render", "--minimap goes without --passability");
     if (args[0] == "-" && args[1] == "-")
         return UsageError("render", "MAP and OUT.png cannot both be \"-\"");
     StartGameData();
@@ -300,6 +305,7 @@ int RenderCommand(const std::vector<std::string>& args, const Options& options) 
     }
     MapImageOptions image;
     image.oil = options.given & kOil;
+    image.passability = options.given & kPassability;
     image.scale = options.scale;
     image.progress = isatty(STDERR_FILENO) && doc.m_nHeight > 64;
     const int err =
@@ -370,7 +376,7 @@ const Verb kVerbs[] = {
     {"info", 0, InfoCommand},
     {"check", kJson, CheckCommand},
     {"types", kJson, TypesCommand},
-    {"render", kOil | kMiniMap | kScale, RenderCommand},
+    {"render", kOil | kMiniMap | kScale | kPassability, RenderCommand},
     {"edit", kJson | kDryRun | kStrict | kScript, EditCommand},
 };
 
@@ -410,6 +416,8 @@ const char* OptionName(unsigned bit) {
         return "--dry-run";
     case kStrict:
         return "--strict";
+    case kPassability:
+        return "--passability";
     default:
         return "--script";
     }
@@ -440,7 +448,8 @@ int main(int argc, char** argv) {
         kJsonOpt,
         kDryRunOpt,
         kStrictOpt,
-        kScriptOpt
+        kScriptOpt,
+        kPassabilityOpt
     };
     static const option kLongOptions[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -454,6 +463,7 @@ int main(int argc, char** argv) {
         {"dry-run", no_argument, nullptr, kDryRunOpt},
         {"strict", no_argument, nullptr, kStrictOpt},
         {"script", required_argument, nullptr, kScriptOpt},
+        {"passability", no_argument, nullptr, kPassabilityOpt},
         {nullptr, 0, nullptr, 0},
     };
     static CToolMessages messages;
@@ -503,6 +513,9 @@ int main(int argc, char** argv) {
         case kDryRunOpt:
         case kStrictOpt:
             options.given |= 1u << (c - kOilOpt);
+            break;
+        case kPassabilityOpt:
+            options.given |= kPassability;
             break;
         case ':':
             return UsageError("", Printable(argv[optind - 1]) + " needs a value");

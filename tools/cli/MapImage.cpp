@@ -9,6 +9,7 @@
 #include "png/PngWriter.h"
 #include "tools/cli/CliText.h"
 #include "view/MapRenderer.h"
+#include "view/PassabilityOverlay.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& opt
         const Surface surface{uint16_t(width), uint16_t(rows), pixels.get()};
         renderer.Render(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows),
                         options.oil);
+        if (options.passability)
+            DrawPassability(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows));
         bool written;
         if (k == 1) {
             written = png.WriteRows(pixels.get(), size_t(width), rows);

@@ -6,9 +6,10 @@
 class CKromeditDoc;
 
 struct MapImageOptions {
-    bool oil = false;      // the oil amounts over the water cells
-    int scale = 1;         // 1, or 2, 4, 8: each pixel the average of its scale x scale block
-    bool progress = false; // "rows done of rows" on standard error
+    bool oil = false;         // the oil amounts over the water cells
+    bool passability = false; // each cell tinted by what may stand there
+    int scale = 1;            // 1, or 2, 4, 8: each pixel the average of its scale x scale block
+    bool progress = false;    // "rows done of rows" on standard error
 };
 
 // The whole map at 32 pixels a cell (divided by the scale): tiles, units, selection frames.
