@@ -11,15 +11,6 @@
 #include "view/EditCommands.h"
 #include "view/KromeditView.h"
 
-namespace {
-
-bool IsToolId(unsigned id) {
-    return (id >= ID_TOOL_GRAB && id <= ID_TOOL_ORC_WALL) ||
-           (id >= ID_UNIT_FIRST && id <= ID_TOOL_OIL);
-}
-
-} // namespace
-
 CChildFrame::CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent)
     : QMdiSubWindow(parent), EditingState(DefaultEditingState()), m_app(app), m_doc(doc),
       m_timers(
@@ -33,10 +24,10 @@ CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::OnCreateClient() {
     CMainFrame* main = m_app.GetMainWnd();
-    m_wndSplitter = CKromeditView::CreateSplitter(this, m_doc, *this, main);
-    if (!m_wndSplitter)
+    m_pSplitter = CKromeditView::CreateSplitter(this, m_doc, *this, main);
+    if (!m_pSplitter)
         return false;
-    setWidget(m_wndSplitter);
+    setWidget(m_pSplitter);
     // A mini-map that cannot be made leaves the window without one; Mini Map then only
     // toggles its check mark.
     m_pMiniFrame = CKromeditMiniFrameWnd::CreateMiniMap(m_doc, *this, *this, *main);
@@ -44,77 +35,57 @@ bool CChildFrame::OnCreateClient() {
 }
 
 CKromeditView* CChildFrame::GetActiveView() const {
-    return m_wndSplitter ? qobject_cast<CKromeditView*>(m_wndSplitter->GetActivePane()) : nullptr;
+    return m_pSplitter ? qobject_cast<CKromeditView*>(m_pSplitter->GetActivePane()) : nullptr;
 }
 
-bool CChildFrame::HasCommand(unsigned id) const {
-    switch (id) {
-    case ID_EDIT_UNDO:
-    case ID_EDIT_DELETE:
-    case ID_VIEW_ANIMATE:
-    case ID_VIEW_MINIMAP:
-    case ID_VIEW_OIL:
-    case ID_SHADE_LIGHT:
-    case ID_SHADE_DARK:
-    case ID_PATTERN_CLEAN:
-    case ID_PATTERN_FILLER:
-    case ID_PATTERN_RANDOM:
-        return true;
-    default:
-        return IsToolId(id) || (id >= ID_OWNER_FIRST && id <= ID_OWNER_LAST);
-    }
+const CCommandMap& CChildFrame::GetCommandMap() const {
+#define CMD_MAP_WINDOW(id, handler, rule, ...)                                                     \
+    CCommandEntry::Bind<&CChildFrame::handler, &CChildFrame::rule>(id),
+    static const CCommandMap map{
+#include "res/Commands.def"
+    };
+    return map;
 }
 
-bool CChildFrame::OnCommand(unsigned id) {
-    if (!HasCommand(id))
-        return false;
-    if (IsToolId(id)) {
-        ToolCommand(m_doc, *this, id);
-        return true;
-    }
-    if (id >= ID_OWNER_FIRST && id <= ID_OWNER_LAST) {
-        OwnerCommand(m_doc, id, m_nOwner);
-        return true;
-    }
-    switch (id) {
-    case ID_EDIT_UNDO:
-        UndoCommand(m_doc);
-        break;
-    case ID_EDIT_DELETE:
-        DeleteCommand(m_doc);
-        break;
-    case ID_VIEW_ANIMATE:
-        OnAnimate();
-        break;
-    case ID_VIEW_MINIMAP:
-        OnMiniMap();
-        break;
-    case ID_VIEW_OIL:
-        ViewOilCommand(m_doc, *this);
-        break;
-    case ID_SHADE_LIGHT:
-    case ID_SHADE_DARK:
-        ShadeCommand(*this, id);
-        break;
-    default:
-        PatternCommand(*this, id);
-        break;
-    }
-    return true;
-}
-
-bool CChildFrame::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+void CChildFrame::MapRules(CCmdUI& ui) {
     CommandState state;
-    if (!MapCommandState(m_doc, *this, FrameSwitches{m_nAnimTimer != 0, m_bMiniMap != 0}, id,
+    if (!MapCommandState(m_doc, *this, FrameSwitches{m_nAnimTimer != 0, m_bMiniMap != 0}, ui.m_nID,
                          state))
-        return false;
+        return;
     ui.Enable(state.enabled);
     if (state.checked)
         ui.SetCheck(*state.checked);
     // A unit type without a name keeps the item's label from the menu.
     if (state.text)
         ui.SetText(QString::fromLatin1(state.text));
-    return true;
+}
+
+void CChildFrame::OnTool(unsigned id) {
+    ToolCommand(m_doc, *this, id);
+}
+
+void CChildFrame::OnOwner(unsigned id) {
+    OwnerCommand(m_doc, id, m_nOwner);
+}
+
+void CChildFrame::OnShade(unsigned id) {
+    ShadeCommand(*this, id);
+}
+
+void CChildFrame::OnPattern(unsigned id) {
+    PatternCommand(*this, id);
+}
+
+void CChildFrame::OnEditUndo() {
+    UndoCommand(m_doc);
+}
+
+void CChildFrame::OnEditDelete() {
+    DeleteCommand(m_doc);
+}
+
+void CChildFrame::OnViewOil() {
+    ViewOilCommand(m_doc, *this);
 }
 
 void CChildFrame::OnAnimate() {

@@ -45,27 +45,35 @@ public:
     unsigned GetOwner() const override { return m_nOwner; }
     bool GetOilView() const override { return m_bOilView != 0; }
 
-    // CCmdTarget
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
-    bool HasCommand(unsigned id) const override;
-
+    // The route's place after the active view: this map's document's commands.
     CCmdTarget* DocumentTarget() { return &m_documentCommands; }
 
     void OnAnimate();
     void OnMiniMap() override;
     void OnTimer(unsigned id);
 
-    CSplitter* m_wndSplitter = nullptr;
+    CSplitter* m_pSplitter = nullptr;
     unsigned m_nAnimTimer = 0;
     uint32_t m_bMiniMap = 0;
     QPointer<CKromeditMiniFrameWnd> m_pMiniFrame;
 
 protected:
+    const CCommandMap& GetCommandMap() const override;
     // OnClose: the save prompt, then the document closes with all its windows.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The update rule of every command of the map window: the rules of view/CommandRules.
+    void MapRules(CCmdUI& ui);
+    // Command handlers.
+    void OnTool(unsigned id);
+    void OnOwner(unsigned id);
+    void OnShade(unsigned id);
+    void OnPattern(unsigned id);
+    void OnEditUndo();
+    void OnEditDelete();
+    void OnViewOil();
+
     CKromeditApp& m_app;
     CKromeditDoc& m_doc;
     CWindowTimers m_timers;

@@ -5,32 +5,28 @@
 #include "document/KromeditDoc.h"
 #include "interface/CommandIds.h"
 
-bool CDocumentCommands::HasCommand(unsigned id) const {
-    return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS ||
-           id == ID_PLAYER_TYPES;
+const CCommandMap& CDocumentCommands::GetCommandMap() const {
+#define CMD_DOCUMENT(id, handler, rule, ...)                                                       \
+    CCommandEntry::Bind<&CDocumentCommands::handler, &CDocumentCommands::rule>(id),
+    static const CCommandMap map{
+#include "res/Commands.def"
+    };
+    return map;
 }
 
-bool CDocumentCommands::OnCommand(unsigned id) {
-    CKromeditDoc& doc = m_frame.GetDocument();
-    switch (id) {
-    case ID_FILE_CLOSE:
-        // The frame's close asks to save and closes the document with all its windows.
-        m_frame.close();
-        return true;
-    case ID_FILE_SAVE:
-        m_app.DocManager().DoFileSave(doc);
-        return true;
-    case ID_FILE_SAVE_AS:
-        m_app.DocManager().DoSave(doc, true);
-        return true;
-    case ID_PLAYER_TYPES:
-        doc.OnPlayerTypes();
-        return true;
-    default:
-        return false;
-    }
+void CDocumentCommands::OnFileClose() {
+    // The frame's close asks to save and closes the document with all its windows.
+    m_frame.close();
 }
 
-CCmdTarget* DocumentCommandsOf(CChildFrame& frame) {
-    return frame.DocumentTarget();
+void CDocumentCommands::OnFileSave() {
+    m_app.DocManager().DoFileSave(m_frame.GetDocument());
+}
+
+void CDocumentCommands::OnFileSaveAs() {
+    m_app.DocManager().DoSave(m_frame.GetDocument(), true);
+}
+
+void CDocumentCommands::OnPlayerTypes() {
+    m_frame.GetDocument().OnPlayerTypes();
 }

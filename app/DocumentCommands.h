@@ -9,12 +9,16 @@ class CKromeditApp;
 class CDocumentCommands : public CCmdTarget {
 public:
     CDocumentCommands(CKromeditApp& app, CChildFrame& frame) : m_app(app), m_frame(frame) {}
-    bool OnCommand(unsigned id) override;
-    bool HasCommand(unsigned id) const override;
+
+protected:
+    const CCommandMap& GetCommandMap() const override;
 
 private:
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnPlayerTypes();
+
     CKromeditApp& m_app;
     CChildFrame& m_frame;
 };
-
-CCmdTarget* DocumentCommandsOf(CChildFrame& frame);

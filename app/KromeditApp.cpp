@@ -196,32 +196,39 @@ CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
     return frame;
 }
 
-bool CKromeditApp::HasCommand(unsigned id) const {
-    switch (id) {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_PRINT_SETUP:
-    case ID_APP_EXIT:
-    case ID_APP_ABOUT:
-    case ID_HELP_USING:
-        return true;
-    default:
-        return id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
-    }
+const CCommandMap& CKromeditApp::GetCommandMap() const {
+#define CMD_APP(id, handler, rule, ...)                                                            \
+    CCommandEntry::Bind<&CKromeditApp::handler, &CKromeditApp::rule>(id),
+    static const CCommandMap map{
+#include "res/Commands.def"
+    };
+    return map;
 }
 
-bool CKromeditApp::OnUpdateCommand(unsigned id, CCmdUI& ui) {
-    if (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST)
-        return false;
+void CKromeditApp::OnFileNew() {
+    m_pDocManager->OnFileNew();
+}
+
+void CKromeditApp::OnFileOpen() {
+    m_pDocManager->OnFileOpen();
+}
+
+void CKromeditApp::OnRecentFile(unsigned id) {
     const int index = int(id - ID_FILE_MRU_FIRST);
-    QAction* action = m_pMainWnd ? m_pMainWnd->Commands().FindAction(id) : nullptr;
+    if (index < m_recentFiles.GetSize())
+        m_pDocManager->OpenDocumentFile(m_recentFiles[index]);
+}
+
+void CKromeditApp::OnUpdateRecentFile(CCmdUI& ui) {
+    const int index = int(ui.m_nID - ID_FILE_MRU_FIRST);
+    QAction* action = m_pMainWnd ? m_pMainWnd->Commands().FindAction(ui.m_nID) : nullptr;
     if (m_recentFiles.GetSize() == 0) {
         // An empty list shows one grey placeholder item.
         ui.Enable(false);
         ui.SetText(QStringLiteral("Recent File"));
         if (action)
             action->setVisible(index == 0);
-        return true;
+        return;
     }
     const bool present = index < m_recentFiles.GetSize();
     ui.Enable(present);
@@ -229,38 +236,11 @@ bool CKromeditApp::OnUpdateCommand(unsigned id, CCmdUI& ui) {
         ui.SetText(m_recentFiles.MenuText(index));
     if (action)
         action->setVisible(present);
-    return true;
 }
 
-bool CKromeditApp::OnCommand(unsigned id) {
-    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
-        const int index = int(id - ID_FILE_MRU_FIRST);
-        if (index < m_recentFiles.GetSize())
-            m_pDocManager->OpenDocumentFile(m_recentFiles[index]);
-        return true;
-    }
-    switch (id) {
-    case ID_FILE_NEW:
-        m_pDocManager->OnFileNew();
-        return true;
-    case ID_FILE_OPEN:
-        m_pDocManager->OnFileOpen();
-        return true;
-    case ID_FILE_PRINT_SETUP:
-        return true;
-    case ID_APP_EXIT:
-        if (m_pMainWnd)
-            m_pMainWnd->close();
-        return true;
-    case ID_APP_ABOUT:
-        OnAppAbout();
-        return true;
-    case ID_HELP_USING:
-        OnHelpUsing();
-        return true;
-    default:
-        return false;
-    }
+void CKromeditApp::OnAppExit() {
+    if (m_pMainWnd)
+        m_pMainWnd->close();
 }
 
 bool CKromeditApp::CloseAllForExit() {

@@ -34,7 +34,6 @@ public:
     // benchmark that has loaded the game data itself starts the program with this alone.
     bool CreateShell();
     void OnAppAbout();
-    void OnHelpUsing() {}
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     CDocManager& DocManager() { return *m_pDocManager; }
@@ -44,15 +43,20 @@ public:
     // The documents' window side, as the template asks for it.
     CChildFrame* CreateChildFrame(CKromeditDoc& doc);
 
-    // CCmdTarget
-    bool OnCommand(unsigned id) override;
-    bool HasCommand(unsigned id) const override;
-    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
-
     // File > Exit and the main window's close box: the save prompts, then every map closes.
     bool CloseAllForExit();
 
+protected:
+    const CCommandMap& GetCommandMap() const override;
+
 private:
+    // Command handlers and update rules.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnRecentFile(unsigned id);
+    void OnUpdateRecentFile(CCmdUI& ui);
+    void OnAppExit();
+
     class CMapTemplate;
     class CDocumentQuestions;
 

@@ -16,14 +16,12 @@
 #include <set>
 
 #include "app/ChildFrame.h"
-#include "app/DocumentCommands.h"
 #include "app/KromeditApp.h"
 #include "dialogs/ProgramIconImage.h"
 #include "document/KromeditDoc.h"
 #include "interface/CommandIds.h"
 #include "res/Resources.h"
 #include "res/ToolbarImages.h"
-#include "view/CommandRules.h"
 #include "view/KromeditView.h"
 
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
@@ -65,7 +63,7 @@ CCommandRoute CMainFrame::Route() {
     int n = 0;
     if (child) {
         route.targets[n++] = child->GetActiveView();
-        route.targets[n++] = DocumentCommandsOf(*child);
+        route.targets[n++] = child->DocumentTarget();
         route.targets[n++] = child;
     }
     route.targets[n++] = this;
@@ -77,89 +75,10 @@ int CMainFrame::OnCreate() {
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
     m_pCommands = new CCommandActions(this, [this] { return Route(); });
-
-    // Every command's action, with its prompt, tooltip and shortcuts.
-    for (const res::CommandText& t : res::CommandTexts()) {
-        QAction* action = m_pCommands->Action(t.id);
-        action->setStatusTip(QString::fromLatin1(t.prompt));
-        if (t.tooltip)
-            action->setToolTip(QString::fromLatin1(t.tooltip));
-    }
-    std::map<unsigned, QList<QKeySequence>> keys;
-    for (const res::Shortcut& s : res::Shortcuts())
-        keys[s.id].append(QKeySequence(QString::fromLatin1(s.keys), QKeySequence::PortableText));
-    // A shortcut works only while its action is enabled, so those follow their rules when idle
-    // too; the command itself checks its rule once more when it arrives.
-    for (const auto& [id, sequences] : keys) {
-        m_pCommands->Action(id)->setShortcuts(sequences);
-        m_pCommands->UpdateWhenIdle(id);
-    }
-
-    // The toolbar: its buttons share the menu commands' actions and update rules.
-    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
-    m_wndToolBar->setObjectName(QStringLiteral("toolbar"));
-    m_wndToolBar->setIconSize(QSize(res::kToolbarImageWidth, res::kToolbarImageHeight));
-    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    m_wndToolBar->setFloatable(true);
-    m_wndToolBar->setMovable(true);
-    const QImage strip = PaintToolbarStrip();
-    int image = 0;
-    for (unsigned id : res::ToolbarButtons()) {
-        if (id == 0) {
-            m_wndToolBar->addSeparator();
-            continue;
-        }
-        QAction* action = m_pCommands->Action(id);
-        action->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, image++))));
-        // Menus show check marks, not the buttons' pictures.
-        action->setIconVisibleInMenu(false);
-        m_wndToolBar->addAction(action);
-        m_pCommands->UpdateWhenIdle(id);
-    }
-    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
-    setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
-
-    // The status bar: pane 0 stretches and shows the prompts, pane 1 is the view's.
-    m_wndStatusBar = new QStatusBar(this);
-    m_pPanes[0] = new QLabel(QString::fromLatin1(res::kIdleStatusText), m_wndStatusBar);
-    m_pPanes[1] = new QLabel(m_wndStatusBar);
-    m_pPanes[1]->setFixedWidth(50);
-    m_pPanes[1]->setFrameShape(QFrame::Panel);
-    m_pPanes[1]->setFrameShadow(QFrame::Sunken);
-    m_wndStatusBar->addWidget(m_pPanes[0], 1);
-    m_wndStatusBar->addPermanentWidget(m_pPanes[1]);
-    setStatusBar(m_wndStatusBar);
-
-    // Menu 128 is menu 129 without the items that need a map: the bar holds 129 and shows or
-    // hides those, far cheaper than filling the bar again, and with one mnemonic per menu.
-    m_menus = BuildMenu(res::Menu129());
-    for (QMenu* menu : m_menus)
-        menuBar()->addMenu(menu);
-    std::set<QString> titles128;
-    std::set<unsigned> items128;
-    for (const res::MenuRow& row : res::Menu128()) {
-        if (row.kind == res::MenuRowKind::Popup)
-            titles128.insert(QString::fromLatin1(row.text));
-        else if (row.kind == res::MenuRowKind::Item)
-            items128.insert(row.id);
-    }
-    for (QMenu* menu : m_menus) {
-        if (!titles128.count(menu->title())) {
-            m_mapOnly.push_back(menu->menuAction());
-            continue;
-        }
-        for (QAction* action : menu->actions()) {
-            const unsigned id = action->data().toUInt();
-            if (!action->isSeparator() && !action->menu() && id != 0 && !items128.count(id) &&
-                (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST))
-                m_mapOnly.push_back(action);
-        }
-    }
-    m_bMapMenu = true;
-    for (QMenu* menu : m_menus)
-        if (menu->title() == QStringLiteral("&Window"))
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
-
+    CreateActions();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateMenus();
     OnActiveChildChanged();
 
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
@@ -172,13 +91,104 @@ int CMainFrame::OnCreate() {
     return 0;
 }
 
+void CMainFrame::CreateActions() {
+    // Every command's action, with its text, prompt, tooltip and shortcuts.
+    for (const res::CommandRow& row : res::Commands()) {
+        QAction* action = m_pCommands->Action(row.id);
+        if (row.menuText)
+            action->setText(QString::fromLatin1(row.menuText));
+        action->setStatusTip(QString::fromLatin1(row.prompt));
+        if (row.tooltip)
+            action->setToolTip(QString::fromLatin1(row.tooltip));
+        if (!row.keys)
+            continue;
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.keys),
+                                                          QKeySequence::PortableText));
+        // A shortcut works only while its action is enabled, so those follow their rules when
+        // idle too; the command itself checks its rule once more when it arrives.
+        m_pCommands->UpdateWhenIdle(row.id);
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    // Its buttons share the menu commands' actions and update rules.
+    m_pToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_pToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_pToolBar->setIconSize(QSize(res::kToolbarImageWidth, res::kToolbarImageHeight));
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_pToolBar->setFloatable(true);
+    m_pToolBar->setMovable(true);
+    const QImage strip = PaintToolbarStrip();
+    int image = 0;
+    for (unsigned id : res::ToolbarButtons()) {
+        if (id == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_pCommands->Action(id);
+        action->setIcon(QIcon(QPixmap::fromImage(ToolbarImage(strip, image++))));
+        // Menus show check marks, not the buttons' pictures.
+        action->setIconVisibleInMenu(false);
+        m_pToolBar->addAction(action);
+        m_pCommands->UpdateWhenIdle(id);
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
+}
+
+void CMainFrame::CreateStatusBar() {
+    // Pane 0 stretches and shows the prompts, pane 1 is the view's.
+    m_pStatusBar = new QStatusBar(this);
+    m_pPanes[0] = new QLabel(QString::fromLatin1(res::kIdleStatusText), m_pStatusBar);
+    m_pPanes[1] = new QLabel(m_pStatusBar);
+    m_pPanes[1]->setFixedWidth(50);
+    m_pPanes[1]->setFrameShape(QFrame::Panel);
+    m_pPanes[1]->setFrameShadow(QFrame::Sunken);
+    m_pStatusBar->addWidget(m_pPanes[0], 1);
+    m_pStatusBar->addPermanentWidget(m_pPanes[1]);
+    setStatusBar(m_pStatusBar);
+}
+
+void CMainFrame::CreateMenus() {
+    // The no-map menu bar is the map-open one without the items that need a map: the bar holds
+    // the map-open menus and shows or hides those, far cheaper than filling the bar again, and
+    // with one mnemonic per menu.
+    m_menus = BuildMenu(res::MapOpenMenu());
+    for (QMenu* menu : m_menus)
+        menuBar()->addMenu(menu);
+    std::set<QString> noMapTitles;
+    std::set<unsigned> noMapItems;
+    for (const res::MenuRow& row : res::NoMapMenu()) {
+        if (row.kind == res::MenuRowKind::Popup)
+            noMapTitles.insert(QString::fromLatin1(row.title));
+        else if (row.kind == res::MenuRowKind::Item)
+            noMapItems.insert(row.id);
+    }
+    for (QMenu* menu : m_menus) {
+        if (!noMapTitles.count(menu->title())) {
+            m_mapOnly.push_back(menu->menuAction());
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            const unsigned id = action->data().toUInt();
+            if (!action->isSeparator() && !action->menu() && id != 0 && !noMapItems.count(id) &&
+                (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST))
+                m_mapOnly.push_back(action);
+        }
+    }
+    m_bMapMenu = true;
+    for (QMenu* menu : m_menus)
+        if (menu->title() == QStringLiteral("&Window"))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
+}
+
 std::vector<QMenu*> CMainFrame::BuildMenu(std::span<const res::MenuRow> rows) {
     std::vector<QMenu*> top;
     std::vector<QMenu*> stack;
     for (const res::MenuRow& row : rows) {
         switch (row.kind) {
         case res::MenuRowKind::Popup: {
-            const QString title = QString::fromLatin1(row.text);
+            const QString title = QString::fromLatin1(row.title);
             QMenu* menu = stack.empty() ? new QMenu(title, this) : stack.back()->addMenu(title);
             if (stack.empty())
                 top.push_back(menu);
@@ -192,13 +202,9 @@ std::vector<QMenu*> CMainFrame::BuildMenu(std::span<const res::MenuRow> rows) {
         case res::MenuRowKind::Separator:
             stack.back()->addSeparator();
             break;
-        case res::MenuRowKind::Item: {
-            QAction* action = m_pCommands->Action(row.id);
-            if (action->text().isEmpty())
-                action->setText(QString::fromLatin1(row.text));
-            stack.back()->addAction(action);
+        case res::MenuRowKind::Item:
+            stack.back()->addAction(m_pCommands->Action(row.id));
             break;
-        }
         case res::MenuRowKind::RecentFiles:
             for (unsigned id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
                 stack.back()->addAction(m_pCommands->Action(id));
@@ -288,61 +294,42 @@ void CMainFrame::dropEvent(QDropEvent* event) {
             m_app.DocManager().OpenDocumentFile(url.toLocalFile());
 }
 
-bool CMainFrame::HasCommand(unsigned id) const {
-    switch (id) {
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_STATUS_BAR:
-    case ID_WINDOW_NEW:
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE:
-    case ID_WINDOW_ARRANGE:
-    case ID_HELP:
-    case ID_HELP_INDEX:
-    case ID_HELP_USING:
-    case ID_CONTEXT_HELP:
-        return true;
-    default:
-        return false;
-    }
+const CCommandMap& CMainFrame::GetCommandMap() const {
+#define CMD_MAIN_FRAME(id, handler, rule, ...)                                                     \
+    CCommandEntry::Bind<&CMainFrame::handler, &CMainFrame::rule>(id),
+    static const CCommandMap map{
+#include "res/Commands.def"
+    };
+    return map;
 }
 
-bool CMainFrame::OnCommand(unsigned id) {
-    if (!HasCommand(id))
-        return false;
-    switch (id) {
-    case ID_VIEW_TOOLBAR:
-        m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
-        return true;
-    case ID_WINDOW_CASCADE:
-        m_pMdiArea->cascadeSubWindows();
-        return true;
-    case ID_WINDOW_TILE:
-        m_pMdiArea->tileSubWindows();
-        return true;
-    case ID_WINDOW_ARRANGE:
-        // Minimised map windows line up along the bottom of the area.
-        for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
-            if (w->isMinimized())
-                w->showMinimized();
-        return true;
-    default:
-        // New Window and help: there is no second window of a map and no help content.
-        return true;
-    }
+void CMainFrame::OnViewToolbar() {
+    m_pToolBar->setVisible(!m_pToolBar->isVisible());
 }
 
-bool CMainFrame::OnUpdateCommand(unsigned id, CCmdUI& ui) {
-    if (IsAlwaysDisabled(id)) {
-        ui.Enable(false);
-        return true;
-    }
-    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR) {
-        QWidget* bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_wndToolBar) : m_wndStatusBar;
-        ui.SetCheck(!bar->isHidden());
-        return true;
-    }
-    return false;
+void CMainFrame::OnViewStatusBar() {
+    m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
+}
+
+void CMainFrame::OnUpdateViewToolbar(CCmdUI& ui) {
+    ui.SetCheck(!m_pToolBar->isHidden());
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI& ui) {
+    ui.SetCheck(!m_pStatusBar->isHidden());
+}
+
+void CMainFrame::OnWindowCascade() {
+    m_pMdiArea->cascadeSubWindows();
+}
+
+void CMainFrame::OnWindowTile() {
+    m_pMdiArea->tileSubWindows();
+}
+
+void CMainFrame::OnWindowArrange() {
+    // Minimised map windows line up along the bottom of the area.
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        if (w->isMinimized())
+            w->showMinimized();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window: menus 128 and 129, the toolbar, the two-pane status bar and the area of map
-// windows.
+// The main window: the menu bars with and without a map, the toolbar, the two-pane status bar and
+// the area of map windows.
 #include <QMainWindow>
 #include <QPointer>
 #include <span>
@@ -35,10 +35,11 @@ public:
     // The active map window, also while the main window itself is inactive; null when none.
     CChildFrame* ActiveChild() const;
     CCommandActions& Commands() { return *m_pCommands; }
-    QToolBar* ToolBar() const { return m_wndToolBar; }
-    QStatusBar* StatusBar() const { return m_wndStatusBar; }
+    QToolBar* ToolBar() const { return m_pToolBar; }
+    QStatusBar* StatusBar() const { return m_pStatusBar; }
     QLabel* StatusPane(int pane) const;
-    // The top-level menus the menu bar shows: menu 129 while a map window is active, else 128.
+    // The top-level menus the menu bar shows: the map-open menus while a map window is active,
+    // else the no-map ones.
     std::vector<QMenu*> CurrentMenus() const;
     bool ShowsMapMenu() const { return m_bMapMenu; }
     // Made active by the program (a new, opened or dropped map).
@@ -49,31 +50,42 @@ public:
     // IStatusPaneHost
     void SetStatusPaneText(int pane, const std::string& text) override;
 
-    // CCmdTarget
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
-    bool HasCommand(unsigned id) const override;
-
 protected:
+    const CCommandMap& GetCommandMap() const override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The steps of OnCreate.
+    void CreateActions();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateMenus();
+
+    // Command handlers and update rules.
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnUpdateViewToolbar(CCmdUI& ui);
+    void OnUpdateViewStatusBar(CCmdUI& ui);
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+
     std::vector<QMenu*> BuildMenu(std::span<const res::MenuRow> rows);
     // The Window menu ends with one item per map window, the active one checked.
     void FillWindowList(QMenu* menu);
     CCommandRoute Route();
 
     CKromeditApp& m_app;
-    QToolBar* m_wndToolBar = nullptr;
-    QStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pPanes[2] = {};
     QMdiArea* m_pMdiArea = nullptr;
     CCommandActions* m_pCommands = nullptr;
     std::vector<QMenu*> m_menus;
-    // What menu 129 has and menu 128 has not: whole menus and single items.
+    // What the map-open menus have and the no-map ones have not: whole menus and single items.
     std::vector<QAction*> m_mapOnly;
     std::vector<QAction*> m_windowItems;
     QPointer<QMdiSubWindow> m_pLastActive;

@@ -6,6 +6,32 @@
 #include <QThread>
 #include <QWidget>
 
+CCommandMap::CCommandMap(std::initializer_list<CCommandEntry> entries) {
+    for (const CCommandEntry& entry : entries)
+        m_entries.emplace(entry.id, entry);
+}
+
+const CCommandEntry* CCommandMap::Find(unsigned id) const {
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+bool CCmdTarget::OnCommand(unsigned id) {
+    const CCommandEntry* entry = FindCommand(id);
+    if (!entry)
+        return false;
+    entry->run(*this, id);
+    return true;
+}
+
+bool CCmdTarget::OnUpdateCommand(unsigned id, CCmdUI& ui) {
+    const CCommandEntry* entry = FindCommand(id);
+    if (!entry)
+        return false;
+    entry->update(*this, ui);
+    return true;
+}
+
 CCommandActions::CCommandActions(QWidget* parent, RouteProvider route)
     : QObject(parent), m_pParent(parent), m_route(std::move(route)) {
     // The toolbar follows the state whenever the event loop is about to wait.
@@ -32,18 +58,22 @@ QAction* CCommandActions::FindAction(unsigned id) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-CCmdUI CCommandActions::QueryState(unsigned id) const {
-    CCmdUI ui(id);
+CCmdTarget* CCommandActions::Handler(unsigned id, const CCommandEntry*& entry) const {
     const CCommandRoute route = m_route();
     for (CCmdTarget* target : route.targets)
-        if (target && target->OnUpdateCommand(id, ui))
-            return ui;
-    ui.m_bEnabled = false;
-    for (CCmdTarget* target : route.targets)
-        if (target && target->HasCommand(id)) {
-            ui.m_bEnabled = true;
-            break;
-        }
+        if (target && (entry = target->FindCommand(id)) != nullptr)
+            return target;
+    entry = nullptr;
+    return nullptr;
+}
+
+CCmdUI CCommandActions::QueryState(unsigned id) const {
+    CCmdUI ui(id);
+    const CCommandEntry* entry = nullptr;
+    if (CCmdTarget* target = Handler(id, entry))
+        entry->update(*target, ui);
+    else
+        ui.m_bEnabled = false;
     return ui;
 }
 
@@ -88,11 +118,12 @@ bool CCommandActions::Execute(unsigned id) {
         Apply(action, state);
     if (!state.m_bEnabled)
         return false;
-    const CCommandRoute route = m_route();
-    for (CCmdTarget* target : route.targets)
-        if (target && target->OnCommand(id))
-            return true;
-    return false;
+    const CCommandEntry* entry = nullptr;
+    CCmdTarget* target = Handler(id, entry);
+    if (!target)
+        return false;
+    entry->run(*target, id);
+    return true;
 }
 
 void CCommandActions::WatchMenu(QMenu* menu) {

@@ -1,13 +1,17 @@
 #pragma once
 // Commands by identifier: one QAction per command, offered along a route of command targets
-// (active view, its document, active child frame, main frame, application). The first target
-// with a handler runs the command; the first with an update handler enables, checks and
-// relabels its items. An item that no target has any handler for is disabled.
+// (active view, its document, active child frame, main frame, application). Each command is one
+// row of the command table (res/Commands.def), which names the target that handles it, its
+// handler and its update rule; each target holds the map of its own rows. The route asks every
+// target for the command's entry and the one that has it enables, checks, relabels and runs it.
+// A command that no target on the route has is disabled.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -27,26 +31,65 @@ public:
     std::optional<QString> m_text;
 };
 
+class CCmdTarget;
+
+template <class Member> struct MemberOf;
+template <class Class_, class Type> struct MemberOf<Type Class_::*> { using Class = Class_; };
+
+// One command of a target: its handler and its update rule, bound to the target's class.
+struct CCommandEntry {
+    unsigned id;
+    void (*run)(CCmdTarget& target, unsigned id);
+    void (*update)(CCmdTarget& target, CCmdUI& ui);
+
+    // Handler: a member taking the identifier or nothing. Rule: a member taking the CCmdUI.
+    template <auto Handler, auto Rule> static CCommandEntry Bind(unsigned id);
+};
+
+// A target's commands by identifier, made from the target's rows of the command table.
+class CCommandMap {
+public:
+    CCommandMap(std::initializer_list<CCommandEntry> entries);
+    const CCommandEntry* Find(unsigned id) const;
+
+private:
+    std::map<unsigned, CCommandEntry> m_entries;
+};
+
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
     // Runs the handler of id; false when this target has none.
-    virtual bool OnCommand(unsigned id) {
-        (void)id;
-        return false;
-    }
-    // Runs the update handler of id; false when this target has none.
-    virtual bool OnUpdateCommand(unsigned id, CCmdUI& ui) {
-        (void)id;
-        (void)ui;
-        return false;
-    }
-    // Whether OnCommand would run a handler for id.
-    virtual bool HasCommand(unsigned id) const {
-        (void)id;
-        return false;
-    }
+    bool OnCommand(unsigned id);
+    // Runs the update rule of id; false when this target has none.
+    bool OnUpdateCommand(unsigned id, CCmdUI& ui);
+    const CCommandEntry* FindCommand(unsigned id) const { return GetCommandMap().Find(id); }
+
+    // Rules and a handler that rows of any target may name.
+    void Enabled(CCmdUI& ui) { ui.Enable(true); }
+    void Disabled(CCmdUI& ui) { ui.Enable(false); }
+    // For the commands the program offers but that do nothing (no help content, no printing).
+    void DoNothing() {}
+
+protected:
+    virtual const CCommandMap& GetCommandMap() const = 0;
 };
+
+template <auto Handler, auto Rule> CCommandEntry CCommandEntry::Bind(unsigned id) {
+    return {
+        id,
+        [](CCmdTarget& target, unsigned command) {
+            auto& self = static_cast<typename MemberOf<decltype(Handler)>::Class&>(target);
+            if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), unsigned>)
+                (self.*Handler)(command);
+            else
+                (self.*Handler)();
+        },
+        [](CCmdTarget& target, CCmdUI& ui) {
+            (static_cast<typename MemberOf<decltype(Rule)>::Class&>(target).*Rule)(ui);
+        },
+    };
+}
 
 // The targets to ask, in order; null entries are skipped.
 struct CCommandRoute {
@@ -81,6 +124,8 @@ public:
     void UpdateWhenIdle(unsigned id);
 
 private:
+    // The target on the route that has id, and its entry; null when none has it.
+    CCmdTarget* Handler(unsigned id, const CCommandEntry*& entry) const;
     void Apply(QAction* action, const CCmdUI& ui);
     void OnIdle();
 

@@ -1,350 +1,245 @@
 #include "res/Resources.h"
 
+#include "interface/CommandIds.h"
+
 namespace res {
 namespace {
 
-constexpr MenuRow kMenu128[] = {
-    {MenuRowKind::Popup, 0, "&File"},
-    {MenuRowKind::Item, 57600, "&New"},
-    {MenuRowKind::Item, 57601, "&Open..."},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57606, "P&rint Setup..."},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::RecentFiles, 0, nullptr},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57665, "E&xit"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&View"},
-    {MenuRowKind::Item, 59392, "&Toolbar"},
-    {MenuRowKind::Item, 59393, "&Status Bar"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Help"},
-    {MenuRowKind::Item, 57666, "&Index"},
-    {MenuRowKind::Item, 57667, "&Using Help"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57664, "&About Kromhold Editor..."},
-    {MenuRowKind::EndPopup, 0, nullptr},
+constexpr MenuRow Popup(const char* title) {
+    return {MenuRowKind::Popup, 0, title};
+}
+constexpr MenuRow Item(unsigned id) {
+    return {MenuRowKind::Item, id, nullptr};
+}
+constexpr MenuRow kSeparator{MenuRowKind::Separator, 0, nullptr};
+constexpr MenuRow kEndPopup{MenuRowKind::EndPopup, 0, nullptr};
+constexpr MenuRow kRecentFiles{MenuRowKind::RecentFiles, 0, nullptr};
+
+// clang-format off
+constexpr MenuRow kNoMapMenu[] = {
+    Popup("&File"),
+        Item(ID_FILE_NEW),
+        Item(ID_FILE_OPEN),
+        kSeparator,
+        Item(ID_FILE_PRINT_SETUP),
+        kSeparator,
+        kRecentFiles,
+        kSeparator,
+        Item(ID_APP_EXIT),
+    kEndPopup,
+    Popup("&View"),
+        Item(ID_VIEW_TOOLBAR),
+        Item(ID_VIEW_STATUS_BAR),
+    kEndPopup,
+    Popup("&Help"),
+        Item(ID_HELP_INDEX),
+        Item(ID_HELP_USING),
+        kSeparator,
+        Item(ID_APP_ABOUT),
+    kEndPopup,
 };
 
-constexpr MenuRow kMenu129[] = {
-    {MenuRowKind::Popup, 0, "&File"},
-    {MenuRowKind::Item, 57600, "&New"},
-    {MenuRowKind::Item, 57601, "&Open..."},
-    {MenuRowKind::Item, 57602, "&Close"},
-    {MenuRowKind::Item, 57603, "&Save"},
-    {MenuRowKind::Item, 57604, "Save &As..."},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57607, "&Print..."},
-    {MenuRowKind::Item, 57608, "Print Pre&view"},
-    {MenuRowKind::Item, 57606, "P&rint Setup..."},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::RecentFiles, 0, nullptr},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57665, "E&xit"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Edit"},
-    {MenuRowKind::Item, 57643, "&Undo"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57635, "Cu&t"},
-    {MenuRowKind::Item, 57634, "&Copy"},
-    {MenuRowKind::Item, 57637, "&Paste"},
-    {MenuRowKind::Item, 57632, "&Delete"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 32800, "Player &Types"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&View"},
-    {MenuRowKind::Item, 59392, "&Toolbar"},
-    {MenuRowKind::Item, 59393, "&Status Bar"},
-    {MenuRowKind::Item, 32810, "&Animate"},
-    {MenuRowKind::Item, 32811, "&Mini Map"},
-    {MenuRowKind::Item, 32812, "&Oil"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Tools"},
-    {MenuRowKind::Item, 32905, "Gra&b"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Map"},
-    {MenuRowKind::Item, 32900, "&Light"},
-    {MenuRowKind::Item, 32901, "&Dark"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 32902, "&Clean"},
-    {MenuRowKind::Item, 32903, "&Filler"},
-    {MenuRowKind::Item, 32904, "Ra&ndom"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 32906, "&Water"},
-    {MenuRowKind::Item, 32907, "D&irt"},
-    {MenuRowKind::Item, 32908, "&Grass"},
-    {MenuRowKind::Item, 32909, "&Tree"},
-    {MenuRowKind::Item, 32910, "&Rock"},
-    {MenuRowKind::Item, 32911, "&Human Wall"},
-    {MenuRowKind::Item, 32912, "&Orc Wall"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Human Air"},
-    {MenuRowKind::Item, 33040, "&Flying Machine"},
-    {MenuRowKind::Item, 33042, "&Griffon"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "H&uman Land"},
-    {MenuRowKind::Item, 33002, "&Peasant"},
-    {MenuRowKind::Item, 33000, "&Foot Soldier"},
-    {MenuRowKind::Item, 33008, "&Elvish Archer"},
-    {MenuRowKind::Item, 33006, "&Knight"},
-    {MenuRowKind::Item, 33004, "&Ballista"},
-    {MenuRowKind::Item, 33012, "&Dwarven Bomb Squad"},
-    {MenuRowKind::Item, 33010, "&Wizard"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "Hum&an Water"},
-    {MenuRowKind::Item, 33026, "&Oil Tanker"},
-    {MenuRowKind::Item, 33028, "T&ransport"},
-    {MenuRowKind::Item, 33030, "&Destroyer"},
-    {MenuRowKind::Item, 33032, "&Battleship"},
-    {MenuRowKind::Item, 33034, "&Carrier"},
-    {MenuRowKind::Item, 33036, "&Minelayer"},
-    {MenuRowKind::Item, 33038, "&Submarine"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "Huma&n Buildings"},
-    {MenuRowKind::Item, 33058, "&Farm"},
-    {MenuRowKind::Item, 33060, "&Barracks"},
-    {MenuRowKind::Item, 33062, "&Church"},
-    {MenuRowKind::Item, 33064, "&Tower"},
-    {MenuRowKind::Item, 33066, "&Stables"},
-    {MenuRowKind::Item, 33068, "&Inventor"},
-    {MenuRowKind::Item, 33070, "&Aviary"},
-    {MenuRowKind::Item, 33072, "S&hipyard"},
-    {MenuRowKind::Item, 33074, "T&ownhall"},
-    {MenuRowKind::Item, 33076, "&Lumber Mill"},
-    {MenuRowKind::Item, 33078, "Fo&undry"},
-    {MenuRowKind::Item, 33080, "A&rmorer"},
-    {MenuRowKind::Item, 33082, "&Weaponsmith"},
-    {MenuRowKind::Item, 33084, "&Refinery"},
-    {MenuRowKind::Item, 33086, "&Oil Rig"},
-    {MenuRowKind::Item, 33088, "Sal&vage"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Orc Air"},
-    {MenuRowKind::Item, 33041, "&Balloon"},
-    {MenuRowKind::Item, 33043, "&Dragon"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "O&rc Land"},
-    {MenuRowKind::Item, 33003, "&Peon"},
-    {MenuRowKind::Item, 33001, "&Grunt"},
-    {MenuRowKind::Item, 33009, "&Troll"},
-    {MenuRowKind::Item, 33007, "&Ogre"},
-    {MenuRowKind::Item, 33005, "&Catapult"},
-    {MenuRowKind::Item, 33011, "Go&blin Bombers"},
-    {MenuRowKind::Item, 33013, "&Death Knight"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "Or&c Water"},
-    {MenuRowKind::Item, 33027, "&Oil Tanker"},
-    {MenuRowKind::Item, 33029, "T&ransport"},
-    {MenuRowKind::Item, 33031, "&Destroyer"},
-    {MenuRowKind::Item, 33033, "&Battleship"},
-    {MenuRowKind::Item, 33035, "&Carrier"},
-    {MenuRowKind::Item, 33037, "&Minelayer"},
-    {MenuRowKind::Item, 33039, "&Submarine"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "Orc &Buildings"},
-    {MenuRowKind::Item, 33059, "&Farm"},
-    {MenuRowKind::Item, 33061, "&Barracks"},
-    {MenuRowKind::Item, 33063, "&Temple"},
-    {MenuRowKind::Item, 33065, "T&ower"},
-    {MenuRowKind::Item, 33067, "&Ogre Camp"},
-    {MenuRowKind::Item, 33069, "&Inventor"},
-    {MenuRowKind::Item, 33071, "&Aviary"},
-    {MenuRowKind::Item, 33073, "S&hipyard"},
-    {MenuRowKind::Item, 33075, "To&wnhall"},
-    {MenuRowKind::Item, 33077, "&Lumber Mill"},
-    {MenuRowKind::Item, 33079, "Fo&undry"},
-    {MenuRowKind::Item, 33081, "A&rmorer"},
-    {MenuRowKind::Item, 33083, "&Weaponsmith"},
-    {MenuRowKind::Item, 33085, "R&efinery"},
-    {MenuRowKind::Item, 33087, "&Oil Rig"},
-    {MenuRowKind::Item, 33089, "Sa&l&vage"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 33092, "&Goldmine"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 33093, "O&il"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Owner"},
-    {MenuRowKind::Item, 33200, "Player &1"},
-    {MenuRowKind::Item, 33201, "Player &2"},
-    {MenuRowKind::Item, 33202, "Player &3"},
-    {MenuRowKind::Item, 33203, "Player &4"},
-    {MenuRowKind::Item, 33204, "Player &5"},
-    {MenuRowKind::Item, 33205, "Player &6"},
-    {MenuRowKind::Item, 33206, "Player &7"},
-    {MenuRowKind::Item, 33207, "Player &8"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Window"},
-    {MenuRowKind::Item, 57648, "&New Window"},
-    {MenuRowKind::Item, 57650, "&Cascade"},
-    {MenuRowKind::Item, 57651, "&Tile"},
-    {MenuRowKind::Item, 57649, "&Arrange Icons"},
-    {MenuRowKind::Item, 57653, "S&plit"},
-    {MenuRowKind::EndPopup, 0, nullptr},
-    {MenuRowKind::Popup, 0, "&Help"},
-    {MenuRowKind::Item, 57666, "&Index"},
-    {MenuRowKind::Item, 57667, "&Using Help"},
-    {MenuRowKind::Separator, 0, nullptr},
-    {MenuRowKind::Item, 57664, "&About Kromhold Editor..."},
-    {MenuRowKind::EndPopup, 0, nullptr},
+constexpr MenuRow kMapOpenMenu[] = {
+    Popup("&File"),
+        Item(ID_FILE_NEW),
+        Item(ID_FILE_OPEN),
+        Item(ID_FILE_CLOSE),
+        Item(ID_FILE_SAVE),
+        Item(ID_FILE_SAVE_AS),
+        kSeparator,
+        Item(ID_FILE_PRINT),
+        Item(ID_FILE_PRINT_PREVIEW),
+        Item(ID_FILE_PRINT_SETUP),
+        kSeparator,
+        kRecentFiles,
+        kSeparator,
+        Item(ID_APP_EXIT),
+    kEndPopup,
+    Popup("&Edit"),
+        Item(ID_EDIT_UNDO),
+        kSeparator,
+        Item(ID_EDIT_CUT),
+        Item(ID_EDIT_COPY),
+        Item(ID_EDIT_PASTE),
+        Item(ID_EDIT_DELETE),
+        kSeparator,
+        Item(ID_PLAYER_TYPES),
+    kEndPopup,
+    Popup("&View"),
+        Item(ID_VIEW_TOOLBAR),
+        Item(ID_VIEW_STATUS_BAR),
+        Item(ID_VIEW_ANIMATE),
+        Item(ID_VIEW_MINIMAP),
+        Item(ID_VIEW_OIL),
+    kEndPopup,
+    Popup("&Tools"),
+        Item(ID_TOOL_GRAB),
+        kSeparator,
+        Popup("&Map"),
+            Item(ID_SHADE_LIGHT),
+            Item(ID_SHADE_DARK),
+            kSeparator,
+            Item(ID_PATTERN_CLEAN),
+            Item(ID_PATTERN_FILLER),
+            Item(ID_PATTERN_RANDOM),
+            kSeparator,
+            Item(ID_TOOL_WATER),
+            Item(ID_TOOL_DIRT),
+            Item(ID_TOOL_GRASS),
+            Item(ID_TOOL_TREE),
+            Item(ID_TOOL_ROCK),
+            Item(ID_TOOL_HUMAN_WALL),
+            Item(ID_TOOL_ORC_WALL),
+        kEndPopup,
+        kSeparator,
+        Popup("&Human Air"),
+            Item(ID_UNIT_FIRST + 40), // Flying Machine
+            Item(ID_UNIT_FIRST + 42), // Griffon
+        kEndPopup,
+        Popup("H&uman Land"),
+            Item(ID_UNIT_FIRST + 2), // Peasant
+            Item(ID_UNIT_FIRST), // Foot Soldier
+            Item(ID_UNIT_FIRST + 8), // Elvish Archer
+            Item(ID_UNIT_FIRST + 6), // Knight
+            Item(ID_UNIT_FIRST + 4), // Ballista
+            Item(ID_UNIT_FIRST + 12), // Dwarven Bomb Squad
+            Item(ID_UNIT_FIRST + 10), // Wizard
+        kEndPopup,
+        Popup("Hum&an Water"),
+            Item(ID_UNIT_FIRST + 26), // Oil Tanker
+            Item(ID_UNIT_FIRST + 28), // Transport
+            Item(ID_UNIT_FIRST + 30), // Destroyer
+            Item(ID_UNIT_FIRST + 32), // Battleship
+            Item(ID_UNIT_FIRST + 34), // Carrier
+            Item(ID_UNIT_FIRST + 36), // Minelayer
+            Item(ID_UNIT_FIRST + 38), // Submarine
+        kEndPopup,
+        Popup("Huma&n Buildings"),
+            Item(ID_UNIT_FIRST + 58), // Farm
+            Item(ID_UNIT_FIRST + 60), // Barracks
+            Item(ID_UNIT_FIRST + 62), // Church
+            Item(ID_UNIT_FIRST + 64), // Tower
+            Item(ID_UNIT_FIRST + 66), // Stables
+            Item(ID_UNIT_FIRST + 68), // Inventor
+            Item(ID_UNIT_FIRST + 70), // Aviary
+            Item(ID_UNIT_FIRST + 72), // Shipyard
+            Item(ID_UNIT_FIRST + 74), // Townhall
+            Item(ID_UNIT_FIRST + 76), // Lumber Mill
+            Item(ID_UNIT_FIRST + 78), // Foundry
+            Item(ID_UNIT_FIRST + 80), // Armorer
+            Item(ID_UNIT_FIRST + 82), // Weaponsmith
+            Item(ID_UNIT_FIRST + 84), // Refinery
+            Item(ID_UNIT_FIRST + 86), // Oil Rig
+            Item(ID_UNIT_FIRST + 88), // Salvage
+        kEndPopup,
+        kSeparator,
+        Popup("&Orc Air"),
+            Item(ID_UNIT_FIRST + 41), // Balloon
+            Item(ID_UNIT_FIRST + 43), // Dragon
+        kEndPopup,
+        Popup("O&rc Land"),
+            Item(ID_UNIT_FIRST + 3), // Peon
+            Item(ID_UNIT_FIRST + 1), // Grunt
+            Item(ID_UNIT_FIRST + 9), // Troll
+            Item(ID_UNIT_FIRST + 7), // Ogre
+            Item(ID_UNIT_FIRST + 5), // Catapult
+            Item(ID_UNIT_FIRST + 11), // Goblin Bombers
+            Item(ID_UNIT_FIRST + 13), // Death Knight
+        kEndPopup,
+        Popup("Or&c Water"),
+            Item(ID_UNIT_FIRST + 27), // Oil Tanker
+            Item(ID_UNIT_FIRST + 29), // Transport
+            Item(ID_UNIT_FIRST + 31), // Destroyer
+            Item(ID_UNIT_FIRST + 33), // Battleship
+            Item(ID_UNIT_FIRST + 35), // Carrier
+            Item(ID_UNIT_FIRST + 37), // Minelayer
+            Item(ID_UNIT_FIRST + 39), // Submarine
+        kEndPopup,
+        Popup("Orc &Buildings"),
+            Item(ID_UNIT_FIRST + 59), // Farm
+            Item(ID_UNIT_FIRST + 61), // Barracks
+            Item(ID_UNIT_FIRST + 63), // Temple
+            Item(ID_UNIT_FIRST + 65), // Tower
+            Item(ID_UNIT_FIRST + 67), // Ogre Camp
+            Item(ID_UNIT_FIRST + 69), // Inventor
+            Item(ID_UNIT_FIRST + 71), // Aviary
+            Item(ID_UNIT_FIRST + 73), // Shipyard
+            Item(ID_UNIT_FIRST + 75), // Townhall
+            Item(ID_UNIT_FIRST + 77), // Lumber Mill
+            Item(ID_UNIT_FIRST + 79), // Foundry
+            Item(ID_UNIT_FIRST + 81), // Armorer
+            Item(ID_UNIT_FIRST + 83), // Weaponsmith
+            Item(ID_UNIT_FIRST + 85), // Refinery
+            Item(ID_UNIT_FIRST + 87), // Oil Rig
+            Item(ID_UNIT_FIRST + 89), // Salvage
+        kEndPopup,
+        kSeparator,
+        Item(ID_UNIT_LAST),
+        kSeparator,
+        Item(ID_TOOL_OIL),
+    kEndPopup,
+    Popup("&Owner"),
+        Item(ID_OWNER_FIRST),
+        Item(ID_OWNER_FIRST + 1),
+        Item(ID_OWNER_FIRST + 2),
+        Item(ID_OWNER_FIRST + 3),
+        Item(ID_OWNER_FIRST + 4),
+        Item(ID_OWNER_FIRST + 5),
+        Item(ID_OWNER_FIRST + 6),
+        Item(ID_OWNER_LAST),
+    kEndPopup,
+    Popup("&Window"),
+        Item(ID_WINDOW_NEW),
+        Item(ID_WINDOW_CASCADE),
+        Item(ID_WINDOW_TILE),
+        Item(ID_WINDOW_ARRANGE),
+        Item(ID_WINDOW_SPLIT),
+    kEndPopup,
+    Popup("&Help"),
+        Item(ID_HELP_INDEX),
+        Item(ID_HELP_USING),
+        kSeparator,
+        Item(ID_APP_ABOUT),
+    kEndPopup,
 };
 
-constexpr CommandText kCommandTexts[] = {
-    {57600, "Create a new document", "New"},
-    {57601, "Open an existing document", "Open"},
-    {57602, "Close the active document", "Close"},
-    {57603, "Save the active document", "Save"},
-    {57604, "Save the active document with a new name", "Save As"},
-    {57607, "Print the active document", "Print"},
-    {57608, "Display full pages", "Print Preview"},
-    {57606, "Change the printer and printing options", "Print Setup"},
-    {57616, "Open this document", nullptr},
-    {57617, "Open this document", nullptr},
-    {57618, "Open this document", nullptr},
-    {57619, "Open this document", nullptr},
-    {57665, "Quit the application; prompts to save documents", "Exit"},
-    {57643, "Undo the last action", "Undo"},
-    {57635, "Cut the selection and put it on the Clipboard", "Cut"},
-    {57634, "Copy the selection and put it on the Clipboard", "Copy"},
-    {57637, "Insert Clipboard contents", "Paste"},
-    {57632, "Erase the selection", "Erase"},
-    {32800, "Player Types", nullptr},
-    {59392, "Show or hide the toolbar", "Toggle ToolBar"},
-    {59393, "Show or hide the status bar", "Toggle StatusBar"},
-    {32810, "Animate display", "Animate"},
-    {32811, "View Mini Map", "Mini Map"},
-    {32812, "View Oil", "View Oil"},
-    {57648, "Open another window for the active document", "New Window"},
-    {57650, "Arrange windows so they overlap", "Cascade Windows"},
-    {57651, "Arrange windows as non-overlapping tiles", "Tile Windows"},
-    {57649, "Arrange icons at the bottom of the window", "Arrange Icons"},
-    {57653, "Split the active window into panes", "Split"},
-    {57666, "List Help topics", "Help Index"},
-    {57667, "Display instructions about how to use help", "Help"},
-    {57664, "Display program information and version", "About"},
-    {57668, "Display help for clicked buttons, menus and windows", "Help"},
-    {57669, "Display help for the current task or command", "Help"},
-    {57680, "Switch to the next window pane", "Next Pane"},
-    {57681, "Switch back to the previous window pane", "Previous Pane"},
-    {32900, "Light", "Light"},
-    {32901, "Dark", "Dark"},
-    {32902, "Clean", "Clean"},
-    {32903, "Filler", "Filler"},
-    {32904, "Random", "Random"},
-    {32905, "Grab Tool", "Grab"},
-    {32906, "Water Tool", "Water"},
-    {32907, "Dirt Tool", "Dirt"},
-    {32908, "Grass Tool", "Grass"},
-    {32909, "Tree Tool", "Tree"},
-    {32910, "Rock Tool", "Rock"},
-    {32911, "Human Wall Tool", "Human Wall"},
-    {32912, "Orc Wall Tool", "Orc Wall"},
-    {33000, "Human Grunt", nullptr},
-    {33001, "Orc Grunt", nullptr},
-    {33002, "Human Peon", nullptr},
-    {33003, "Orc Peon", nullptr},
-    {33004, "Human Catapult", nullptr},
-    {33005, "Orc Ogre", nullptr},
-    {33006, "Human Knight", nullptr},
-    {33007, "Orc Knight", nullptr},
-    {33008, "Human Archer", nullptr},
-    {33009, "Orc Archer", nullptr},
-    {33010, "Human Wizard", nullptr},
-    {33011, "Orc Wizard", nullptr},
-    {33012, "Human Cleric", nullptr},
-    {33013, "Orc Deathknight", nullptr},
-    {33026, "Human Tanker", nullptr},
-    {33027, "Orc Tanker", nullptr},
-    {33028, "Human Transport", nullptr},
-    {33029, "Orc Transport", nullptr},
-    {33030, "Human Destroyer", nullptr},
-    {33031, "Orc Destroyer", nullptr},
-    {33032, "Human Battleship", nullptr},
-    {33033, "Orc Battleship", nullptr},
-    {33034, "Human Carrier", nullptr},
-    {33035, "Orc Carrier", nullptr},
-    {33036, "Human Minelayer", nullptr},
-    {33037, "Orc Minelayer", nullptr},
-    {33038, "Human Submarine", nullptr},
-    {33039, "Orc Submarine", nullptr},
-    {33040, "Human Flyer", nullptr},
-    {33041, "Orc Balloon", nullptr},
-    {33042, "Human Griffon", nullptr},
-    {33043, "Orc Dragon", nullptr},
-    {33058, "Human Farm", nullptr},
-    {33059, "Orc Farm", nullptr},
-    {33060, "Human Barracks", nullptr},
-    {33061, "Orc Barracks", nullptr},
-    {33062, "Human Church", nullptr},
-    {33063, "Orc Temple", nullptr},
-    {33064, "Human Tower", nullptr},
-    {33065, "Orc Tower", nullptr},
-    {33066, "Human Stables", nullptr},
-    {33067, "Orc Stables", nullptr},
-    {33068, "Human Inventor", nullptr},
-    {33069, "Orc Inventor", nullptr},
-    {33070, "Human Aviary", nullptr},
-    {33071, "Orc Aviary", nullptr},
-    {33072, "Human Shipyard", nullptr},
-    {33073, "Orc Shipyard", nullptr},
-    {33074, "Human Townhall", nullptr},
-    {33075, "Orc Townhall", nullptr},
-    {33076, "Human Lumber", nullptr},
-    {33077, "Orc Lumber", nullptr},
-    {33078, "Human Foundry", nullptr},
-    {33079, "Orc Foundry", nullptr},
-    {33080, "Human Armorer", nullptr},
-    {33081, "Orc Armorer", nullptr},
-    {33082, "Human Weaponsmith", nullptr},
-    {33083, "Orc Weaponsmith", nullptr},
-    {33084, "Human Refinery", nullptr},
-    {33085, "Orc Refinery", nullptr},
-    {33086, "Human Oilrig", nullptr},
-    {33087, "Orc Oilrig", nullptr},
-    {33088, "Human Salvage", nullptr},
-    {33089, "Orc Salvage", nullptr},
-    {33092, "Goldmine", nullptr},
-    {33093, "Oil", nullptr},
-    {33200, "Player 1", nullptr},
-    {33201, "Player 2", nullptr},
-    {33202, "Player 3", nullptr},
-    {33203, "Player 4", nullptr},
-    {33204, "Player 5", nullptr},
-    {33205, "Player 6", nullptr},
-    {33206, "Player 7", nullptr},
-    {33207, "Player 8", nullptr},
+constexpr unsigned kGap = 0;
+constexpr unsigned kToolbar[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, kGap,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, kGap,
+    ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP, kGap,
+    ID_SHADE_LIGHT, ID_SHADE_DARK, kGap,
+    ID_PATTERN_CLEAN, ID_PATTERN_FILLER, ID_PATTERN_RANDOM, kGap,
+    ID_TOOL_GRAB, ID_TOOL_WATER, ID_TOOL_DIRT, ID_TOOL_GRASS, ID_TOOL_TREE, ID_TOOL_ROCK,
+    ID_TOOL_HUMAN_WALL, ID_TOOL_ORC_WALL,
 };
+// clang-format on
 
-constexpr Shortcut kShortcuts[] = {
-    {"Ctrl+N", 57600},   {"Ctrl+O", 57601},    {"Ctrl+S", 57603},
-    {"Ctrl+P", 57607},   {"Ctrl+Z", 57643},    {"Alt+Backspace", 57643},
-    {"Ctrl+X", 57635},   {"Shift+Del", 57635}, {"Ctrl+C", 57634},
-    {"Ctrl+Ins", 57634}, {"Ctrl+V", 57637},    {"Shift+Ins", 57637},
-    {"Del", 57632},      {"F1", 57669},        {"Shift+F1", 57668},
-    {"F6", 57680},       {"Shift+F6", 57681},
+#define CMD_ROW(target, id, handler, rule, menu, prompt, tooltip, keys)                            \
+    {id, menu, prompt, tooltip, keys},
+constexpr CommandRow kCommands[] = {
+#include "res/Commands.def"
 };
-
-constexpr unsigned kToolbar[] = {57600, 57601, 57603, 0,     57635, 57634, 57637, 0,     57607,
-                                 57664, 57668, 0,     32900, 32901, 0,     32902, 32903, 32904,
-                                 0,     32905, 32906, 32907, 32908, 32909, 32910, 32911, 32912};
 
 } // namespace
 
-std::span<const MenuRow> Menu128() {
-    return kMenu128;
+std::span<const CommandRow> Commands() {
+    return kCommands;
 }
 
-std::span<const MenuRow> Menu129() {
-    return kMenu129;
+const CommandRow* FindCommand(unsigned id) {
+    for (const CommandRow& row : kCommands)
+        if (row.id == id)
+            return &row;
+    return nullptr;
 }
 
-std::span<const CommandText> CommandTexts() {
-    return kCommandTexts;
+std::span<const MenuRow> NoMapMenu() {
+    return kNoMapMenu;
 }
 
-std::span<const Shortcut> Shortcuts() {
-    return kShortcuts;
+std::span<const MenuRow> MapOpenMenu() {
+    return kMapOpenMenu;
 }
 
 std::span<const unsigned> ToolbarButtons() {

@@ -1,7 +1,7 @@
 #pragma once
-// The program's resources as data: strings, menus 128 and 129, the prompts and tooltips of the
-// commands, the shortcut table and the toolbar's buttons. The shell builds its windows from these
-// tables with loops.
+// The program's resources as data: strings, the two menu bars, the commands' texts and keys (from
+// the command table, res/Commands.def) and the toolbar's buttons. The shell builds its windows
+// from these tables with loops.
 #include <span>
 
 namespace res {
@@ -18,29 +18,29 @@ enum class MenuRowKind { Popup, Item, Separator, EndPopup, RecentFiles };
 
 struct MenuRow {
     MenuRowKind kind;
-    unsigned id;
-    const char* text;
+    unsigned id;       // an Item's command; its text is the command's menu text
+    const char* title; // a Popup's
 };
 
-// Menu 128 while no map is open, menu 129 while a map window is active. A popup runs to its
+// The menu bar while no map is open, and while a map window is active. A popup runs to its
 // EndPopup; RecentFiles stands for the four entries of the recent-file list.
-std::span<const MenuRow> Menu128();
-std::span<const MenuRow> Menu129();
+std::span<const MenuRow> NoMapMenu();
+std::span<const MenuRow> MapOpenMenu();
 
-struct CommandText {
+// A command's texts and keys, one row of the command table.
+struct CommandRow {
     unsigned id;
-    const char* prompt;  // status pane 0 while the item is highlighted
-    const char* tooltip; // null: none
+    const char* menuText; // null: in no menu
+    const char* prompt;   // status pane 0 while the item is highlighted
+    const char* tooltip;  // null: none
+    const char* keys;     // in the portable notation of key sequences, "; " between two; or null
 };
-std::span<const CommandText> CommandTexts();
+std::span<const CommandRow> Commands();
+// Null when id is no command.
+const CommandRow* FindCommand(unsigned id);
 
-struct Shortcut {
-    const char* keys; // in the portable notation of key sequences, "Ctrl+N"
-    unsigned id;
-};
-std::span<const Shortcut> Shortcuts();
-
-// The 21 buttons and their gaps (0) in order; button n takes image n of the strip.
+// The toolbar's buttons in order, 0 for a gap between groups; button n takes image n of the
+// strip.
 std::span<const unsigned> ToolbarButtons();
 constexpr int kToolbarImageWidth = 16;
 constexpr int kToolbarImageHeight = 15;

@@ -1,5 +1,7 @@
 #include "view/CommandRules.h"
 
+#include <string_view>
+
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
@@ -84,13 +86,10 @@ bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const Fr
 
 bool IsAlwaysDisabled(unsigned id) {
     switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-    case ID_FILE_PRINT_SETUP:
-    case ID_HELP_INDEX:
-    case ID_HELP_USING:
-    case ID_CONTEXT_HELP:
-        return true;
+#define CMD_ROW(target, command, handler, rule, ...)                                               \
+    case command:                                                                                  \
+        return std::string_view(#rule) == "Disabled";
+#include "res/Commands.def"
     default:
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The update rules of the map window's commands: which are enabled, which checked, which
-// relabelled, from the document and the editing state. The editor's menus and toolbar and the
-// command-line tool read the same table.
+// relabelled, from the document and the editing state. The editor's menus and toolbar (the
+// MapRules rows of res/Commands.def) and the command-line tool read the same rules.
 #include <cstdint>
 #include <optional>
 
@@ -38,7 +38,8 @@ struct CommandState {
 bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const FrameSwitches& sw,
                      unsigned id, CommandState& out);
 
-// The commands that no state of the program enables: printing and help.
+// The commands that no state of the program enables: the rows of the command table whose rule is
+// Disabled (printing, help, the clipboard).
 bool IsAlwaysDisabled(unsigned id);
 
 // True when the table has a rule for id and that rule enables it now.

@@ -77,38 +77,58 @@ void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
             map->update(map->ClientRect());
 }
 
-bool CKromeditView::HasCommand(unsigned id) const {
-    return id == ID_WINDOW_SPLIT || id == ID_NEXT_PANE || id == ID_PREV_PANE ||
-           id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL;
+const CCommandMap& CKromeditView::GetCommandMap() const {
+#define CMD_VIEW(id, handler, rule, ...)                                                           \
+    CCommandEntry::Bind<&CKromeditView::handler, &CKromeditView::rule>(id),
+    static const CCommandMap map{
+#include "res/Commands.def"
+    };
+    return map;
 }
 
-bool CKromeditView::OnCommand(unsigned id) {
-    CSplitter* splitter = GetSplitter();
-    if (!HasCommand(id))
-        return false;
-    const int zoom = m_viewport.Zoom();
-    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL)
-        SetZoom(id == ID_VIEW_ZOOM_ACTUAL ? 1 : NextZoom(zoom, id == ID_VIEW_ZOOM_IN));
-    else if (id == ID_WINDOW_SPLIT && splitter)
+void CKromeditView::OnWindowSplit() {
+    if (CSplitter* splitter = GetSplitter())
         splitter->DoKeyboardSplit();
-    else if (id != ID_WINDOW_SPLIT && splitter && splitter->CanActivateNext())
-        splitter->ActivateNext(id == ID_PREV_PANE);
-    return true;
 }
 
-bool CKromeditView::OnUpdateCommand(unsigned id, CCmdUI& ui) {
-    if (!HasCommand(id))
-        return false;
+void CKromeditView::OnNextPane() {
     CSplitter* splitter = GetSplitter();
+    if (splitter && splitter->CanActivateNext())
+        splitter->ActivateNext(false);
+}
+
+void CKromeditView::OnPrevPane() {
+    CSplitter* splitter = GetSplitter();
+    if (splitter && splitter->CanActivateNext())
+        splitter->ActivateNext(true);
+}
+
+void CKromeditView::OnUpdateWindowSplit(CCmdUI& ui) {
+    ui.Enable(GetSplitter() != nullptr);
+}
+
+void CKromeditView::OnUpdatePane(CCmdUI& ui) {
+    CSplitter* splitter = GetSplitter();
+    ui.Enable(splitter && splitter->CanActivateNext());
+}
+
+void CKromeditView::OnViewZoomIn() {
+    SetZoom(NextZoom(m_viewport.Zoom(), true));
+}
+
+void CKromeditView::OnViewZoomOut() {
+    SetZoom(NextZoom(m_viewport.Zoom(), false));
+}
+
+void CKromeditView::OnViewZoomActual() {
+    SetZoom(1);
+}
+
+void CKromeditView::OnUpdateZoom(CCmdUI& ui) {
     const int zoom = m_viewport.Zoom();
-    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_ACTUAL) {
-        ui.Enable(id == ID_VIEW_ZOOM_ACTUAL ? zoom != 1
-                                            : NextZoom(zoom, id == ID_VIEW_ZOOM_IN) != zoom);
-        return true;
-    }
-    ui.Enable(id == ID_WINDOW_SPLIT ? splitter != nullptr
-                                    : splitter && splitter->CanActivateNext());
-    return true;
+    ui.Enable(ui.m_nID == ID_VIEW_ZOOM_ACTUAL
+                  ? zoom != 1
+                  : NextZoom(zoom, ui.m_nID == ID_VIEW_ZOOM_IN) != zoom);
 }
 
 void CKromeditView::MaximizeFrame() {
@@ -155,7 +175,7 @@ bool CKromeditView::IsScrollTimerRunning() const {
 
 void CKromeditView::RecreateSurface() {
     m_offscreen.Create(m_viewport.SurfaceWidth(), m_viewport.SurfaceHeight());
-    m_surface =
+    m_renderTarget =
         Surface{uint16_t(m_offscreen.Width()), uint16_t(m_offscreen.Height()), m_offscreen.Bits()};
     QRgb colours[256];
     for (int i = 0; i < 256; ++i)
@@ -325,11 +345,11 @@ void CKromeditView::RenderDirty(const QRegion& painting) {
     if (drawn.IsEmpty())
         return;
     const ViewPoint cell = m_viewport.OriginCell();
-    m_renderer.Render(m_doc, m_surface, cell.x, cell.y, dirty,
+    m_renderer.Render(m_doc, m_renderTarget, cell.x, cell.y, dirty,
                       ShowsOilOverlay(m_editing.GetCurTool(), m_editing.GetOilView()));
     const ViewPoint origin = m_viewport.Origin();
     if (m_editing.GetPassabilityView())
-        DrawPassability(m_doc, m_surface, cell.x, cell.y, drawn);
+        DrawPassability(m_doc, m_renderTarget, cell.x, cell.y, drawn);
     m_offscreen.MarkChanged(ToQRect(drawn.Offset(-origin.x, -origin.y)));
     // Changes that reach past what this paint covers are shown by the next one.
     const QRegion missed = QRegion(ToClient(drawn) & ClientRect()) - painting;

@@ -5,7 +5,7 @@
 //
 // How a map window uses it (CChildFrame::OnCreateClient):
 //
-//     m_pSplitter = CKromeditView::CreateSplitter(this, doc, *this, mainFrame);
+//     m_pSplitter = CKromeditView::CreateSplitter(this, m_doc, *this, main);
 //
 // makes the map window's splitter (at most 2 x 2 panes, minimum pane 10 x 10 pixels) with its
 // first view; further views come from Window > Split and are made on the same document with
@@ -17,12 +17,13 @@
 // The map window's active view, first on the command route, is the splitter's GetActivePane()
 // (the pane that has or last had the focus); focus given to the splitter goes to it.
 //
-// Commands the view handles as a CCmdTarget (the shell routes them to the active view first):
-//   57653 Window > Split    starts the interactive split of the view's splitter;
-//   57680 Next Pane (F6)    the focus goes to the next pane;
-//   57681 Previous Pane     the focus goes to the previous pane.
-// Their update handler enables Split in a splitter, the pane commands while it has more than
-// one pane.
+// Commands the view handles as a CCmdTarget (the shell routes them to the active view first;
+// the CMD_VIEW rows of res/Commands.def):
+//   Window > Split          starts the interactive split of the view's splitter;
+//   Next Pane (F6)          the focus goes to the next pane;
+//   Previous Pane           the focus goes to the previous pane.
+// Their update rules enable Split in a splitter, the pane commands while it has more than one
+// pane.
 //
 // Colour cycling: after CycleColors on a document's palette, PresentAllViews(doc) makes every
 // map view of that document present again through the updated colour table; nothing is
@@ -63,11 +64,6 @@ public:
     // After a colour-cycling step: every map view of doc presents again.
     static void PresentAllViews(CKromeditDoc& doc);
 
-    // Window > Split, Next Pane, Previous Pane.
-    bool OnCommand(unsigned id) override;
-    bool OnUpdateCommand(unsigned id, CCmdUI& ui) override;
-    bool HasCommand(unsigned id) const override;
-
     CKromeditDoc& GetDocument() const { return m_doc; }
 
     // CViewBase: a hint rectangle in cells, or null for the whole map.
@@ -85,13 +81,12 @@ public:
     // A client point in map pixels at the view's scroll position and zoom.
     QPoint ToMapPoint(QPoint client) const;
 
-    // Read by tests and benchmarks.
-    const COffscreenSurface& GetSurface() const { return m_offscreen; }
+    // Read by tests and benchmarks: the pixels and colours presented on screen.
+    const COffscreenSurface& GetOffscreen() const { return m_offscreen; }
     const CViewport& GetViewport() const { return m_viewport; }
     QPoint GetCursorPosition() const { return m_ptCursor; }
     Rect GetCursorRect() const { return m_rcCursor; }
     bool HasActed() const { return m_bActed; }
-    QPoint GetMousePoint() const { return m_ptMouse; }
     unsigned GetMouseFlags() const { return m_nMouseFlags; }
     bool IsScrollTimerRunning() const;
 
@@ -99,6 +94,7 @@ public:
     static constexpr QRgb kBeyondMapColour = 0xFF202020;
 
 protected:
+    const CCommandMap& GetCommandMap() const override;
     void OnSize(int cx, int cy) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -107,6 +103,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Command handlers and update rules.
+    void OnWindowSplit();
+    void OnNextPane();
+    void OnPrevPane();
+    void OnUpdateWindowSplit(CCmdUI& ui);
+    void OnUpdatePane(CCmdUI& ui);
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewZoomActual();
+    void OnUpdateZoom(CCmdUI& ui);
+
     void RecreateSurface();
     void OnDraw(QPainter& painter, const QRegion& region);
     void RenderDirty(const QRegion& painting);
@@ -127,13 +134,15 @@ private:
     IEditingStateHost& m_editing;
     IStatusPaneHost* m_pStatus;
 
+    // The 8-bit pixels and the colour table presented on screen.
     COffscreenSurface m_offscreen;
     CViewport m_viewport; // m_rcDirty, m_nSurfaceCols, m_nSurfaceRows
     QPoint m_ptCursor{-100, -100};
     bool m_bActed = false;
     QPoint m_ptMouse{0, 0};
     unsigned m_nMouseFlags = 0;
-    Surface m_surface{0, 0, nullptr};
+    // The same pixels as m_offscreen, as the renderer draws into them.
+    Surface m_renderTarget{0, 0, nullptr};
     Rect m_rcCursor;
 
     CMapRenderer m_renderer;

@@ -436,7 +436,7 @@ private slots:
         } else {
             // The window shows the surface there.
             const ViewPoint s = view.GetViewport().CopySource({0, 0});
-            const COffscreenSurface& surface = view.GetSurface();
+            const COffscreenSurface& surface = view.GetOffscreen();
             const uint8_t value =
                 surface.Bits()[size_t(corner.y() + s.y) * size_t(surface.Width()) +
                                size_t(corner.x() + s.x)];
@@ -448,7 +448,7 @@ private slots:
         CKromeditView& view = ShowView();
         ScrollTo(view, QPoint(200, 200)); // the lake fills the window
         const QImage before = WindowPixels();
-        const COffscreenSurface& surface = view.GetSurface();
+        const COffscreenSurface& surface = view.GetOffscreen();
         const std::vector<uint8_t> bits(
             surface.Bits(), surface.Bits() + size_t(surface.Width()) * size_t(surface.Height()));
         ColorQuad oldTable[256];
@@ -484,7 +484,7 @@ private slots:
         // The view painted at the screen's density, as its paint handler draws it.
         const QImage pixels = view.grab(view.ClientRect()).toImage();
         QCOMPARE(pixels.size(), QSize(400, 300));
-        const COffscreenSurface& surface = view.GetSurface();
+        const COffscreenSurface& surface = view.GetOffscreen();
         const ViewPoint s = view.GetViewport().CopySource({230, 230});
         for (int y = 0; y < 150; y += 7) {
             for (int x = 0; x < 200; x += 7) {

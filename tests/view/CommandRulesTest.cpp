@@ -8,6 +8,7 @@
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
 #include "interface/CommandIds.h"
+#include "res/Resources.h"
 #include "support/GameData.h"
 #include "view/CommandRules.h"
 #include "view/EditCommands.h"
@@ -196,3 +197,21 @@ TEST(EditCommands, ViewOilTogglesAndRedrawsShadeAndPatternSet) {
 }
 
 } // namespace
+
+TEST(CommandTable, EveryMenuItemAndButtonIsARowWithItsTexts) {
+    for (const auto menu : {res::NoMapMenu(), res::MapOpenMenu()})
+        for (const res::MenuRow& row : menu) {
+            if (row.kind != res::MenuRowKind::Item)
+                continue;
+            const res::CommandRow* command = res::FindCommand(row.id);
+            ASSERT_NE(command, nullptr) << row.id;
+            EXPECT_NE(command->menuText, nullptr) << row.id;
+        }
+    for (unsigned id : res::ToolbarButtons())
+        if (id != 0) {
+            const res::CommandRow* command = res::FindCommand(id);
+            ASSERT_NE(command, nullptr) << id;
+            EXPECT_NE(command->tooltip, nullptr) << id;
+        }
+    EXPECT_EQ(res::FindCommand(ID_TOOL_ORC_WALL + 1), nullptr);
+}
