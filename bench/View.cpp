@@ -102,6 +102,21 @@ void BM_PresentFullWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFullWindow)->Unit(benchmark::kMicrosecond);
 
+// The same window at 25 %: sixteen surface pixels behind each window pixel.
+void BM_PresentZoom25(benchmark::State& state) {
+    App();
+    CKromeditDoc& doc = BusyMap();
+    Host host;
+    std::unique_ptr<CKromeditView> view = ShowView(doc, host);
+    view->OnCommand(ID_VIEW_ZOOM_OUT);
+    view->OnCommand(ID_VIEW_ZOOM_OUT);
+    Flush();
+    for (auto _ : state)
+        view->repaint(view->ClientRect());
+    state.counters["zoom"] = view->GetZoom();
+}
+BENCHMARK(BM_PresentZoom25)->Unit(benchmark::kMicrosecond);
+
 void BM_StrokeStep(benchmark::State& state) {
     App();
     LoadBenchGameData();
