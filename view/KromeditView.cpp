@@ -434,17 +434,21 @@ void CKromeditView::OnMouseMove(QPoint point) {
                               m_editing.GetOwner()};
         m_bActed = ActWithTool(m_doc, state, position.cellX, position.cellY, m_nMouseFlags);
     }
-    if (QPoint(position.x, position.y) != m_ptCursor) {
+    const bool moved = QPoint(position.x, position.y) != m_ptCursor;
+    if (moved) {
         InvalidateMapRect(m_rcCursor);
         m_ptCursor = QPoint(position.x, position.y);
         m_rcCursor = CursorRectOf(tool, position.x, position.y, m_rcCursor);
         InvalidateMapRect(m_rcCursor);
         m_bActed = false;
-        if (m_pStatus) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%u, %u", unsigned(position.cellX),
-                          unsigned(position.cellY));
+    }
+    if (m_pStatus) {
+        // Written on every move to another position, and when a unit comes or goes under the
+        // pointer.
+        std::string text = PointerStatusText(m_doc, position.cellX, position.cellY);
+        if (moved || text != m_strStatus) {
             m_pStatus->SetStatusPaneText(1, text);
+            m_strStatus = std::move(text);
         }
     }
 }

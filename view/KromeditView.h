@@ -30,6 +30,7 @@
 // rendered anew.
 #include <QPoint>
 #include <memory>
+#include <string>
 
 #include "engine/Blitters.h"
 #include "platform/CommandRouting.h"
@@ -147,6 +148,7 @@ private:
 
     CMapRenderer m_renderer;
     std::unique_ptr<CWindowTimers> m_pTimers;
-    int m_nMapWidth = 0; // the map size the surface was last sized for
+    std::string m_strStatus; // the pointer's text last written to the status pane
+    int m_nMapWidth = 0;     // the map size the surface was last sized for
     int m_nMapHeight = 0;
 };

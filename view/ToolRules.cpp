@@ -1,6 +1,8 @@
 #include "view/ToolRules.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
@@ -118,6 +120,45 @@ void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift) {
         unit.m_nFlags |= kUnitSelected;
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
+}
+
+const CKromUnit* UnitAtCell(const CKromeditDoc& doc, int cellX, int cellY) {
+    if (!doc.IsInside(cellX, cellY))
+        return nullptr;
+    std::vector<CKromUnit*> near;
+    doc.m_units.UnitsMeeting(Rect(cellX, cellY, cellX + 1, cellY + 1), near);
+    for (int layer : {1, 0, -1}) {
+        const CKromUnit* found = nullptr;
+        int count = 0;
+        for (const CKromUnit* unit : near)
+            if (uint8_t(unit->m_nLayer) == uint8_t(layer) && unit->Covers(cellX, cellY)) {
+                found = unit;
+                ++count;
+            }
+        // Units sharing a cell and a layer (a damaged map): the first in the list, as Grab
+        // takes it.
+        if (count > 1)
+            return doc.m_units[doc.HitTestUnit(cellX, cellY, layer)];
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u, %u", unsigned(cellX), unsigned(cellY));
+    std::string status = text;
+    const CKromUnit* unit = UnitAtCell(doc, cellX, cellY);
+    if (!unit)
+        return status;
+    const char* name = unit->m_nType < kUnitTypeCount ? UnitName(unit->m_nType) : nullptr;
+    status += "  ";
+    status += name && *name ? name : "type " + std::to_string(unit->m_nType);
+    // The Goldmine's owner 15 is nobody's.
+    if (unit->m_nPlayer < 8)
+        status += " (Player " + std::to_string(unit->m_nPlayer + 1) + ")";
+    return status;
 }
 
 Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous) {

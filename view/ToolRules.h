@@ -2,10 +2,12 @@
 // What the editing tools do, without a window: the terrain a tool paints, where the pointer's
 // cell lies for each tool, acting with a tool at a cell, and the Grab click.
 #include <cstdint>
+#include <string>
 
 #include "platform/Rect.h"
 
 class CKromeditDoc;
+class CKromUnit;
 
 // Mouse flags of a press, as the view keeps them for the whole stroke.
 constexpr unsigned kMouseLeftButton = 0x0001;
@@ -58,6 +60,13 @@ bool ActWithTool(CKromeditDoc& doc, const ToolState& state, int cellX, int cellY
 // Shift flips that unit's selection; without Shift it becomes the only selected unit. Where no
 // unit is, the selection is cleared.
 void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift);
+
+// The unit the Grab click at the cell would take (the air unit there, else the ground unit,
+// else one of layer -1); null where there is none. Found through the list's cell index.
+const CKromUnit* UnitAtCell(const CKromeditDoc& doc, int cellX, int cellY);
+// The status pane's text for the pointer at the cell: "12, 40", and where a unit stands
+// there its type's name and owner, "12, 40  Peasant (Player 2)".
+std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY);
 
 // The cursor rectangle in map pixels after the cursor moved to the snapped position (x, y): the
 // cell for terrain tools and Oil, the unit's footprint for unit tools; Grab and the walls keep

@@ -9,6 +9,7 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "engine/UnitTypes.h"
 #include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "support/GameData.h"
@@ -154,6 +155,26 @@ private slots:
         // The same cell again writes nothing.
         Move(&view, QPoint(41, 71));
         QCOMPARE(m_host.status.size(), size_t(1));
+    }
+
+    void statusNamesTheUnitUnderThePointer() {
+        m_doc->AddUnit(12, 40, 2, 1);  // a Peasant of player 2
+        m_doc->AddUnit(3, 40, 92, 15); // the neutral Goldmine, 3 x 3 cells
+        CKromeditView& view = ShowView();
+        ScrollTo(view, QPoint(0, 40 * 32 - 100));
+        const std::string peasant = std::string("12, 40  ") + UnitName(2) + " (Player 2)";
+        Move(&view, QPoint(12 * 32 + 5, 105));
+        QCOMPARE(m_host.status.back(), peasant);
+        Move(&view, QPoint(5 * 32 + 5, 105 + 64));
+        QCOMPARE(m_host.status.back(), std::string("5, 42  ") + UnitName(92));
+        Move(&view, QPoint(7 * 32 + 5, 105));
+        QCOMPARE(m_host.status.back(), std::string("7, 40"));
+        // A unit placed under a pointer that stays in its cell shows at the next move.
+        m_host.status.clear();
+        m_doc->AddUnit(7, 40, 2, 0);
+        Move(&view, QPoint(7 * 32 + 6, 105));
+        QCOMPARE(m_host.status,
+                 std::vector<std::string>{std::string("7, 40  ") + UnitName(2) + " (Player 1)"});
     }
 
     void strokePaintsOncePerCellAtItsSecondMessage() {

@@ -62,7 +62,8 @@ QRgb BlockAverage(const CKromeditDoc& doc, const std::vector<uint8_t>& bits, int
     int sum[3] = {0, 0, 0};
     for (int dy = 0; dy < k; ++dy)
         for (int dx = 0; dx < k; ++dx) {
-            const ColorQuad& c = doc.m_colorTable[bits[size_t(y + dy) * size_t(w) + size_t(x + dx)]];
+            const ColorQuad& c =
+                doc.m_colorTable[bits[size_t(y + dy) * size_t(w) + size_t(x + dx)]];
             sum[0] += c.red;
             sum[1] += c.green;
             sum[2] += c.blue;
@@ -164,7 +165,8 @@ private slots:
         ZoomTo(view, zoom);
         QCOMPARE(Mismatches(view, zoom), 0);
         // Scrolled by lines and by odd amounts: the surface moves, the picture stays true.
-        view.OnScrollBy(QPoint(3 * view.GetLineSize().width() + 3, 2 * view.GetLineSize().height()));
+        view.OnScrollBy(
+            QPoint(3 * view.GetLineSize().width() + 3, 2 * view.GetLineSize().height()));
         QCOMPARE(Mismatches(view, zoom), 0);
         view.OnScrollBy(QPoint(-view.GetLineSize().width(), 5));
         QCOMPARE(Mismatches(view, zoom), 0);
