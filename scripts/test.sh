@@ -6,7 +6,13 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 bash scripts/check-format.sh
 
-jobs=$(nproc)
+# KROMEDIT_JOBS: how many compile jobs, tests and fuzz targets run at once (default: one per core).
+jobs=${KROMEDIT_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "KROMEDIT_JOBS must be a number of jobs, not \"$jobs\"" >&2
+    exit 2
+fi
+export KROMEDIT_JOBS=$jobs
 summary=()
 total=0
 
@@ -46,8 +52,29 @@ cmake --build build-fuzz -j"$jobs"
 fuzz_seconds=${KROMEDIT_FUZZ_SECONDS:-60}
 pids=()
 names=()
+failed=0
+# Waits for every fuzz target started so far, counting those that found something.
+wait_for_fuzzers() {
+    local i
+    for i in "${!pids[@]}"; do
+        if wait "${pids[$i]}"; then
+            echo "${names[$i]}: no crash in ${fuzz_seconds} s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${names[$i]}.log" | grep -o '[0-9]*$') runs)"
+            total=$((total + 1))
+        else
+            echo "FAILED: ${names[$i]}"
+            tail -n 60 "build-fuzz/${names[$i]}.log"
+            failed=$((failed + 1))
+        fi
+    done
+    fuzzers=$((fuzzers + ${#pids[@]}))
+    pids=()
+    names=()
+}
+fuzzers=0
 for target in build-fuzz/fuzz_*; do
     [ -x "$target" ] || continue
+    # At most $jobs of them at once.
+    [ ${#pids[@]} -lt "$jobs" ] || wait_for_fuzzers
     name=$(basename "$target")
     base=${name#fuzz_}
     corpus=build-fuzz/corpus/$base
@@ -68,18 +95,8 @@ for target in build-fuzz/fuzz_*; do
     pids+=($!)
     names+=("$name")
 done
-failed=0
-for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-        echo "${names[$i]}: no crash in ${fuzz_seconds} s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${names[$i]}.log" | grep -o '[0-9]*$') runs)"
-        total=$((total + 1))
-    else
-        echo "FAILED: ${names[$i]}"
-        tail -n 60 "build-fuzz/${names[$i]}.log"
-        failed=$((failed + 1))
-    fi
-done
-summary+=("fuzz: $(( ${#pids[@]} - failed )) passed")
+wait_for_fuzzers
+summary+=("fuzz: $((fuzzers - failed)) passed")
 printf '%s\n' "${summary[@]}"
 echo "tests: $total passed, $failed failed"
 [ "$failed" -eq 0 ]

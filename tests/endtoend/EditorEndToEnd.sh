@@ -23,12 +23,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-start_virtual_display 150
+start_virtual_display
 
 # The editor's profile lives in the test's folder. A sanitized build reports leaks at the end;
 # those of the D-Bus library under the xcb platform are not the editor's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-xcb.supp"
-HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$editor_bin" >"$work/editor.log" 2>&1 &
+editor_log=$work/editor.log
+HOME=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$editor_bin" >"$editor_log" 2>&1 &
 editor=$!
 
 main_window() {
@@ -39,7 +40,7 @@ focus_window "^About Kromhold Editor$" >/dev/null
 xdotool key Return
 sleep 0.5
 main=$(focus_window "^Kromhold Editor")
-xdotool windowsize --sync "$main" 1280 800
+resize_window "$main" 1280 800
 sleep 0.3
 
 # File > New, Large.
