@@ -115,6 +115,26 @@ QString CKromeditApp::CommandLineOf(const QStringList& arguments) {
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+std::optional<QString> CKromeditApp::TerminalAnswer(const QString& commandLine) {
+    const bool help = commandLine == QLatin1String("--help") || commandLine == QLatin1String("-h");
+    const bool version = commandLine == QLatin1String("--version");
+    // A map may have any name: one of these words names it when such a file exists.
+    if ((!help && !version) || QFileInfo::exists(commandLine))
+        return std::nullopt;
+    if (version)
+        return QStringLiteral("kromedit 0.5\n");
+    return QStringLiteral(
+        "usage: kromedit [MAP]\n"
+        "The map editor of Kromhold. Opens the map file MAP (*.vv4), or no map without one;\n"
+        "the whole text after the program's name is the one path, spaces and all.\n"
+        "\n"
+        "  -h, --help  show this text and end\n"
+        "  --version   show the version and end\n"
+        "\n"
+        "A file of one of these names is opened as a map instead.\n"
+        "Maps are made, checked and drawn from the command line with kromedit-cli.\n");
+}
+
 CKromeditApp::CKromeditApp(QString commandLine) : m_strCommandLine(std::move(commandLine)) {}
 
 CKromeditApp::~CKromeditApp() {

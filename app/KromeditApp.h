@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/CommandRouting.h"
 #include "platform/DocManager.h"
@@ -27,6 +28,9 @@ public:
     // The program's arguments (its name first) as the one path they name: the whole text after
     // the name, spaces and all.
     static QString CommandLineOf(const QStringList& arguments);
+    // What a terminal gets instead of a window: the usage for "--help" or "-h", the version for
+    // "--version", when that is the whole command line and names no file. Nothing otherwise.
+    static std::optional<QString> TerminalAnswer(const QString& commandLine);
 
     // The start-up steps; false ends the program.
     bool InitInstance();
