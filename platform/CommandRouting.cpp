@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/AccessibleButtons.h"
+
 CCommandMap::CCommandMap(std::initializer_list<CCommandEntry> entries) {
     for (const CCommandEntry& entry : entries)
         m_entries.emplace(entry.id, entry);
@@ -34,6 +36,8 @@ bool CCmdTarget::OnUpdateCommand(unsigned id, CCmdUI& ui) {
 
 CCommandActions::CCommandActions(QWidget* parent, RouteProvider route)
     : QObject(parent), m_pParent(parent), m_route(std::move(route)) {
+    // The toolbar's buttons run their commands for a screen reader as for a click.
+    InstallAccessibleButtons();
     // The toolbar follows the state whenever the event loop is about to wait.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,

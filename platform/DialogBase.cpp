@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "platform/AccessibleButtons.h"
+
 namespace {
 
 // The average width of the letters, as dialog units have always been measured.
@@ -42,7 +44,10 @@ void CDialogBase::ExchangeRadio(bool save, CRadioGroup& group, int& value) {
         group.Check(value);
 }
 
-CRadioGroup::CRadioGroup(QObject* parent) : QObject(parent) {}
+CRadioGroup::CRadioGroup(QObject* parent) : QObject(parent) {
+    // Not auto-exclusive, yet radio buttons to a screen reader.
+    InstallAccessibleButtons();
+}
 
 void CRadioGroup::Add(QAbstractButton* button) {
     button->setAutoExclusive(false);

@@ -1,5 +1,6 @@
 // The three dialogs driven as a user drives them: clicks, keys, Escape and the close box, on a
 // real document where the dialog answers its question.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +100,7 @@ private slots:
     void PlayerTypesSetsTheChosenSides();
     void AboutShowsItsTextsAndClosesEveryWay_data();
     void AboutShowsItsTextsAndClosesEveryWay();
+    void RadioButtonsAreRadioButtonsToAScreenReader();
 };
 
 void DialogsTest::NewMapMakesTheChosenSize_data() {
@@ -292,6 +294,85 @@ void DialogsTest::AboutShowsItsTextsAndClosesEveryWay() {
              (QStringList{"Kromhold Editor Version 0.5 Alpha",
                           "This is a pre-release alpha version for magazine preview only!"}));
     QVERIFY(iconShown);
+}
+
+namespace {
+
+// A radio button as assistive technology reads it: its role, name and check state, and its
+// action, which chooses it as a click does.
+struct Told {
+    QAccessible::Role role;
+    QString name;
+    bool checkable;
+    bool checked;
+};
+
+Told ToldOf(QAbstractButton* button) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+    if (!access)
+        return {QAccessible::NoRole, QString(), false, false};
+    const QAccessible::State state = access->state();
+    return {access->role(), access->text(QAccessible::Name), bool(state.checkable),
+            bool(state.checked)};
+}
+
+void Choose(QAbstractButton* button) {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(button)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(!actions->actionNames().isEmpty());
+    actions->doAction(actions->actionNames().first());
+}
+
+} // namespace
+
+void DialogsTest::RadioButtonsAreRadioButtonsToAScreenReader() {
+    CNewMapDlg newMap;
+    std::vector<Told> sizes;
+    WhenModal([&](QDialog& d) {
+        // Chosen twice: a radio button stays chosen, and the others of its group are not.
+        Choose(newMap.SizeButton(3));
+        Choose(newMap.SizeButton(3));
+        for (int i = 0; i < 4; ++i)
+            sizes.push_back(ToldOf(newMap.SizeButton(i)));
+        d.accept();
+    });
+    int width = 0, height = 0;
+    QVERIFY(newMap.Run(width, height));
+    QCOMPARE(width, 32);
+    QCOMPARE(sizes.size(), size_t(4));
+    const QString names[] = {"Large (128x128)", "Medium (96x96)", "Small (64x64)",
+                             "Extra Small (32x32)"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(sizes[size_t(i)].role, QAccessible::RadioButton);
+        QCOMPARE(sizes[size_t(i)].name, names[i]);
+        QVERIFY(sizes[size_t(i)].checkable);
+        QCOMPARE(sizes[size_t(i)].checked, i == 3);
+    }
+
+    // A side that is neither Human nor Orc: neither of its row is told checked, until one is
+    // chosen.
+    CPlayerTypesDlg playerTypes;
+    Told oddHuman{}, oddOrc{}, chosenHuman{}, chosenOrc{};
+    WhenModal([&](QDialog& d) {
+        oddHuman = ToldOf(playerTypes.RaceButton(2, 0));
+        oddOrc = ToldOf(playerTypes.RaceButton(2, 1));
+        Choose(playerTypes.RaceButton(2, 1));
+        chosenHuman = ToldOf(playerTypes.RaceButton(2, 0));
+        chosenOrc = ToldOf(playerTypes.RaceButton(2, 1));
+        d.accept();
+    });
+    int race[CPlayerTypesDlg::kPlayers] = {0, 1, 5, 0, 0, 0, 0, 0};
+    QVERIFY(playerTypes.Run(race));
+    QCOMPARE(oddHuman.role, QAccessible::RadioButton);
+    QCOMPARE(oddHuman.name, QString("Human"));
+    QVERIFY(!oddHuman.checked);
+    QCOMPARE(oddOrc.role, QAccessible::RadioButton);
+    QVERIFY(!oddOrc.checked);
+    QVERIFY(!chosenHuman.checked);
+    QVERIFY(chosenOrc.checked);
+    QCOMPARE(race[2], 1);
+    QCOMPARE(race[1], 1);
 }
 
 QTEST_MAIN(DialogsTest)
