@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "document/KromeditDoc.h"
+#include "minimap/MiniMapScaling.h"
 
 namespace {
 
@@ -43,8 +45,9 @@ void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect*) {
     m_picture.Update(*doc);
     if (resized && m_picture.Width() > 0 && m_picture.Height() > 0) {
         // A window's size is its client area; moving nothing keeps the frame's top left.
-        setFixedSize(m_picture.Width(), m_picture.Height());
-        window()->setFixedSize(m_picture.Width(), m_picture.Height());
+        const MiniMapShownSize shown = ShownMiniMapSize(m_picture.Width(), m_picture.Height());
+        setFixedSize(shown.width, shown.height);
+        window()->setFixedSize(shown.width, shown.height);
         for (int i = 0; i < 256; ++i)
             m_colorTable[i] = ToRgb(doc->m_colorTable[i]);
     }
@@ -61,6 +64,16 @@ void CKromeditMiniView::paintEvent(QPaintEvent*) {
     // Colour cycling turns these while the map is shown.
     for (unsigned i = kCycledColorFirst; i < kCycledColorFirst + kCycledColorCount; ++i)
         m_colorTable[int(i)] = ToRgb(doc->m_colorTable[i]);
+    const MiniMapShownSize shown = ShownMiniMapSize(m_picture.Width(), m_picture.Height());
+    if (shown.width != m_picture.Width() || shown.height != m_picture.Height()) {
+        // Averaged anew at every paint, so that cycled colours show in the blocks too.
+        QImage scaled(shown.width, shown.height, QImage::Format_RGB32);
+        BlockAverage(m_picture.Bits(), m_picture.Stride(), m_picture.Width(), m_picture.Height(),
+                     m_colorTable.constData(), shown, reinterpret_cast<uint32_t*>(scaled.bits()),
+                     size_t(scaled.bytesPerLine()) / 4);
+        painter.drawImage(0, 0, scaled);
+        return;
+    }
     QImage image(m_picture.Bits(), m_picture.Width(), m_picture.Height(),
                  qsizetype(m_picture.Stride()), QImage::Format_Indexed8);
     image.setColorTable(m_colorTable);
@@ -95,9 +108,22 @@ CKromeditMiniFrameWnd* CKromeditMiniFrameWnd::CreateMiniMap(CKromeditDoc& doc,
     QObject::connect(&mapWindow, &QObject::destroyed, frame, destroyFrame);
     if (auto* parentObject = dynamic_cast<QObject*>(&parentFrame))
         QObject::connect(parentObject, &QObject::destroyed, frame, destroyFrame);
+    // The caption is too narrow to say which map this is; the picture's tooltip says it.
+    frame->m_pView->setToolTip(mapWindow.windowTitle());
+    QObject::connect(&mapWindow, &QWidget::windowTitleChanged, frame->m_pView,
+                     &QWidget::setToolTip);
     doc.AddView(frame->m_pView);
     frame->m_pView->OnInitialUpdate();
     return frame;
+}
+
+void CKromeditMiniFrameWnd::keyPressEvent(QKeyEvent* event) {
+    // Escape closes it as its close box does, which a window too small for one needs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CKromeditMiniFrameWnd::closeEvent(QCloseEvent* event) {

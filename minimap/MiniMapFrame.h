@@ -1,7 +1,9 @@
 #pragma once
 // The mini-map window of a map document: a small tool window titled "MiniMap" over the main
-// window, showing the whole map's terrain at one pixel a cell. It only displays: no units, no
-// frame of the visible area, and a click only beeps.
+// window, showing the whole map's terrain at one pixel a cell (a map above 256 cells a side
+// scaled down to fit 256 pixels), the map's title in its picture's tooltip. It only displays: no
+// units, no frame of the visible area, and a click only beeps; Escape closes it as its close box
+// does.
 //
 // How the map window (CChildFrame) uses it:
 //  - Making it, once per document, right after the map views (OnCreateClient):
@@ -76,6 +78,7 @@ protected:
     // The close box hides the window through the map window's Mini Map command; the window is
     // hidden, never destroyed.
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CKromeditMiniFrameWnd(IMiniMapParentFrame& parentFrame, QWidget& owner);

@@ -34,11 +34,12 @@ struct Editor {
     MapWindow* mapWindow = new MapWindow(&mainWindow);
     CKromeditDoc doc;
 
-    explicit Editor(int size) {
+    explicit Editor(int size, int height = 0) {
         mainWindow.setGeometry(100, 80, 900, 700);
         mapWindow->setGeometry(30, 40, 500, 400);
+        mapWindow->setWindowTitle(QStringLiteral("kromed1"));
         mainWindow.show();
-        doc.NewMap(size, size);
+        doc.NewMap(size, height ? height : size);
         mapWindow->m_pMiniFrame =
             CKromeditMiniFrameWnd::CreateMiniMap(doc, *mapWindow, *mapWindow, mainWindow);
     }
@@ -205,6 +206,86 @@ private slots:
         QVERIFY(editor.doc.GetViews().empty());
         // The document goes on without it.
         editor.doc.UpdateAllViews(nullptr);
+    }
+
+    void EscapeClosesItAsTheCloseBoxDoes() {
+        Editor editor(32);
+        MapWindow& map = *editor.mapWindow;
+        map.OnMiniMap();
+        CKromeditMiniFrameWnd& mini = *editor.Mini();
+        QTest::keyClick(&mini, Qt::Key_A);
+        QTest::keyClick(&mini, Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(mini.isVisible());
+        QTest::keyClick(&mini, Qt::Key_Escape);
+        QVERIFY(!mini.isVisible());
+        QCOMPARE(map.m_bMiniMap, 0u);
+        map.OnMiniMap();
+        QVERIFY(mini.isVisible());
+    }
+
+    void ItsPictureNamesItsMap() {
+        Editor editor(32);
+        QCOMPARE(editor.Mini()->View()->toolTip(), QString("kromed1"));
+        // Save As gives the map window another title.
+        editor.mapWindow->setWindowTitle(QStringLiteral("island.vv4"));
+        QCOMPARE(editor.Mini()->View()->toolTip(), QString("island.vv4"));
+        QCOMPARE(editor.Mini()->windowTitle(), QString("MiniMap"));
+    }
+
+    // Up to 256 cells a side one pixel a cell; above, the map scaled to fit 256 pixels.
+    void LargeMapsAreScaledDownToFit_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("256, one pixel a cell") << 256 << 256 << QSize(256, 256);
+        QTest::newRow("512, halved") << 512 << 512 << QSize(256, 256);
+        QTest::newRow("1024 x 300, its shape kept") << 1024 << 300 << QSize(256, 75);
+    }
+    void LargeMapsAreScaledDownToFit() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, shown);
+        Editor editor(width, height);
+        CKromeditDoc& doc = editor.doc;
+        // A checkerboard of two terrains with a stripe of a third: every 2 x 2 block mixes
+        // colours, so a picture of every other cell differs from the average.
+        uint8_t water[8], rock[8], tree[8];
+        std::fill(std::begin(water), std::end(water), kLightWater);
+        std::fill(std::begin(rock), std::end(rock), kRock);
+        std::fill(std::begin(tree), std::end(tree), kTree);
+        const uint16_t codes[] = {doc.FindTile(water, 32902), doc.FindTile(rock, 32902),
+                                  doc.FindTile(tree, 32902)};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                doc.m_pTiles[size_t(y * width + x)] = codes[x % 7 == 0 ? 2 : (x + y) % 2];
+        doc.UpdateAllViews(nullptr);
+
+        CKromeditMiniFrameWnd& mini = *editor.Mini();
+        QCOMPARE(mini.minimumSize(), shown);
+        QCOMPARE(mini.maximumSize(), shown);
+        if (shown == QSize(width, height)) {
+            VerifyShowsEveryCell(doc, mini);
+            return;
+        }
+        const QImage picture = Shown(mini);
+        QCOMPARE(picture.size(), shown);
+        if (width != 2 * shown.width() || height != 2 * shown.height())
+            return;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                int sum[3] = {};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const QRgb c = CellColour(doc, 2 * x + dx, 2 * y + dy);
+                        sum[0] += qRed(c);
+                        sum[1] += qGreen(c);
+                        sum[2] += qBlue(c);
+                    }
+                const QRgb expected = qRgb((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4);
+                if (picture.pixel(x, y) != expected)
+                    QFAIL(qPrintable(
+                        QString("pixel %1, %2 is not its block's average").arg(x).arg(y)));
+            }
     }
 
     void OutlivedByNothingWhenTheDocumentGoesFirst() {
