@@ -151,30 +151,32 @@ CKromeditApp::~CKromeditApp() {
 bool CKromeditApp::InitInstance() {
     if (!CreateShell())
         return false;
-    // 7 to 12, 13. The game data, with the desktop's answers to disk and fatal errors.
+    // The game data: errors of the disk and fatal errors answered by the desktop, the data found
+    // beside the program when the working directory has none, the archives opened and the unit
+    // sprites loaded.
     InstallDesktopErrorReporters();
     UseDataBesideProgram();
     StartupGameData();
     LoadUnitSprites();
-    // 14. A map named on the command line; a failure has shown its message.
+    // A map named on the command line; a failure has shown its message.
     if (!m_strCommandLine.isEmpty())
         m_pDocManager->OpenDocumentFile(m_strCommandLine);
-    // 15, 16. Drops are accepted by the main window; it shows maximised.
+    // The main window shows maximised (it accepts dropped files from its creation on).
     m_pMainWnd->showMaximized();
     m_pMainWnd->OnActiveChildChanged();
-    // 17.
+    // The random tile variants and unit facings differ from one run to the next.
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    // 18.
+    // About greets the user, in front of the main window.
     OnAppAbout();
     return true;
 }
 
 bool CKromeditApp::CreateShell() {
-    // 1. The three-dimensional look of dialogs and controls: Qt's Windows style draws the raised
+    // The three-dimensional look of dialogs and controls: Qt's Windows style draws the raised
     // and sunken edges the program was made with, and draws them cheaply.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
-    // 2. The recent files and the one setting.
+    // The profile: the program's name and its store, then the recent files and the one setting.
     QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(res::kAppName));
     SetMessageBoxCaption(QString::fromLatin1(res::kAppName));
@@ -183,18 +185,19 @@ bool CKromeditApp::CreateShell() {
     QGuiApplication::setDesktopFileName(QStringLiteral("kromedit"));
     m_recentFiles.ReadList();
     m_nPreviewPages = QSettings().value(QStringLiteral("Settings/PreviewPages"), 0).toInt();
-    // 3. The template of map files.
+    // The template of map files, with the dialogs and messages its documents use.
     m_pQuestions = std::make_unique<CDocumentQuestions>(*this);
     m_pTemplate = std::make_unique<CMapTemplate>(*this);
     m_pDocManager = std::make_unique<CDocManager>(*m_pTemplate, m_recentFiles);
     SetDocumentMessages(&m_messages);
-    // 4, 5. The main window.
+    // The main window with its menus, toolbar and status bar, not shown yet.
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     if (m_pMainWnd->OnCreate() != 0) {
         m_pMainWnd.reset();
         return false;
     }
-    // 6. Map files are known to the desktop through the installed .desktop and MIME files.
+    // Map files need no registration here: the desktop knows them from the installed .desktop
+    // and MIME files.
     return true;
 }
 

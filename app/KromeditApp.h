@@ -32,10 +32,12 @@ public:
     // "--version", when that is the whole command line and names no file. Nothing otherwise.
     static std::optional<QString> TerminalAnswer(const QString& commandLine);
 
-    // The start-up steps; false ends the program.
+    // The start-up: CreateShell, the game data, the map on the command line, the main window
+    // shown, the random seed, About. False ends the program.
     bool InitInstance();
-    // Its steps 1 to 6: the profile, the template and the main window, not shown yet. A
-    // benchmark that has loaded the game data itself starts the program with this alone.
+    // The start-up's first part: the look, the profile, the template and the main window, not
+    // shown yet. A benchmark that has loaded the game data itself starts the program with this
+    // alone.
     bool CreateShell();
     void OnAppAbout();
 

@@ -18,7 +18,6 @@ class CRadioGroup : public QObject {
 public:
     explicit CRadioGroup(QObject* parent = nullptr);
     void Add(QAbstractButton* button);
-    const std::vector<QAbstractButton*>& Buttons() const { return m_buttons; }
     QAbstractButton* Button(int index) const;
     // -1 when none is checked.
     int CheckedIndex() const;

@@ -256,13 +256,6 @@ QWidget* CDocManager::GetFrame(const CDocumentBase& doc) const {
     return e ? e->frame.data() : nullptr;
 }
 
-CDocumentBase* CDocManager::DocumentOfFrame(const QWidget* frame) const {
-    for (const Entry& e : m_docs)
-        if (e.frame && e.frame == frame)
-            return e.doc.get();
-    return nullptr;
-}
-
 std::vector<CDocumentBase*> CDocManager::Documents() const {
     std::vector<CDocumentBase*> docs;
     for (const Entry& e : m_docs)

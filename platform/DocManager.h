@@ -69,7 +69,6 @@ public:
 
     QString GetTitle(const CDocumentBase& doc) const;
     QWidget* GetFrame(const CDocumentBase& doc) const;
-    CDocumentBase* DocumentOfFrame(const QWidget* frame) const;
     std::vector<CDocumentBase*> Documents() const;
     // The document whose file this is (compared as canonical paths), or null.
     CDocumentBase* FindDocument(const QString& path) const;

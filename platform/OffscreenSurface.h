@@ -31,7 +31,6 @@ public:
 
     // Sets entries first .. first + count - 1 (clipped to 0..255); true when any changed.
     bool SetColors(int first, int count, const QRgb* colors);
-    QRgb Color(int index) const { return m_colors[index & 0xFF]; }
 
     // Moves the contents by (dx, dy); what is uncovered keeps old pixels until it is drawn.
     // Zoomed, dx and dy are multiples of the zoom.

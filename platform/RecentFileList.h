@@ -14,7 +14,6 @@ public:
     void Add(const QString& path);
     void Remove(int index);
     int GetSize() const { return int(m_files.size()); }
-    int GetMaxSize() const { return m_nSize; }
     const QString& operator[](int index) const { return m_files[index]; }
     // "&1 name" for entry 0.
     QString MenuText(int index) const;

@@ -27,7 +27,6 @@ public:
     // total - client size on each axis, at least 0; the page size is what a click in a bar's
     // page area scrolls.
     QPoint GetScrollLimit() const;
-    QSize GetTotalSize() const { return m_sizeTotal; }
     QSize GetPageSize() const { return m_sizePage; }
     QSize GetLineSize() const { return m_sizeLine; }
     // Sets the sizes and the bars; a position past the new limit is pulled back to it without
