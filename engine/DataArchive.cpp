@@ -119,6 +119,14 @@ void RegisterUnpackMethod(const UnpackMethod* method) {
         AddExitCallback(method->shutdown);
 }
 
+bool HasDataEntry(uint16_t fileNumber) {
+    ArchiveRecord* record = s_archives;
+    while (record && record->first > fileNumber)
+        record = record->next;
+    return record && fileNumber < uint32_t(record->first) + record->count &&
+           record->offsets[fileNumber - record->first] != kAbsentEntry;
+}
+
 void SeekDataEntry(uint16_t fileNumber) {
     ArchiveRecord* record = s_archives;
     while (record && record->first > fileNumber)

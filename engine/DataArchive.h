@@ -29,6 +29,8 @@ void RegisterUnpackMethod(const UnpackMethod* method);
 uint32_t DataArchiveGeneration(void);
 
 void SeekDataEntry(uint16_t fileNumber);
+// Whether SeekDataEntry would find the entry, asked without the fatal error when it would not.
+bool HasDataEntry(uint16_t fileNumber);
 // Makes the entry current and returns its unpacked size.
 uint32_t DataEntrySize(uint16_t fileNumber);
 // Reads n unpacked bytes of the current entry (0 = all that remain) into block, or into a new

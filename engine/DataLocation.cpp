@@ -29,6 +29,9 @@ const char* const kInstalledData = "../share/kromedit/data";
 char s_currentDirectory[kDirectorySize];
 char s_cdDirectory[kDirectorySize];
 char s_startDirectory[kDirectorySize];
+char s_dataFolder[kDirectorySize];
+char s_firstArchivePath[kPathSize];
+bool s_installedFallback = true;
 // Set once the first archive came from the installed data set: the others follow it.
 bool s_installedDataInUse = false;
 
@@ -81,7 +84,38 @@ FILE* OpenInstalledArchiveFile(const char* name) {
     return f;
 }
 
+// The archive by the search rules: the data folder if one was set, else data/ below the current
+// directory or the CD directory, else (for the first archive only) the installed data set.
+FILE* OpenArchiveByRules(const char* name, bool first, bool* installed) {
+    if (s_dataFolder[0]) {
+        char path[kPathSize];
+        JoinPath(path, sizeof path, s_dataFolder, name);
+        FILE* f = FileOpen(path, "rb");
+        if (f)
+            std::setvbuf(f, nullptr, _IOFBF, kArchiveStreamBuffer);
+        return f;
+    }
+    if (s_installedDataInUse)
+        return OpenInstalledArchiveFile(name);
+    FILE* f = OpenArchiveFile(name);
+    if (!f && first && s_installedFallback) {
+        f = OpenInstalledArchiveFile(name);
+        *installed = f != nullptr;
+    }
+    return f;
+}
+
 } // namespace
+
+void SetDataFolder(const char* folder) {
+    s_dataFolder[0] = 0;
+    if (folder && std::strlen(folder) < kDirectorySize)
+        std::strcpy(s_dataFolder, folder);
+}
+
+void SetInstalledDataFallback(bool allowed) {
+    s_installedFallback = allowed;
+}
 
 void SetDataStartDirectory(const char* directory) {
     s_startDirectory[0] = 0;
@@ -153,16 +187,37 @@ FILE* OpenArchiveFile(const char* name) {
 }
 
 void OpenDataArchives(void) {
+    s_firstArchivePath[0] = 0;
     for (const char* name : kArchiveNames) {
-        FILE* f = s_installedDataInUse ? OpenInstalledArchiveFile(name) : OpenArchiveFile(name);
-        if (!f && name == kArchiveNames[0]) {
-            f = OpenInstalledArchiveFile(name);
-            s_installedDataInUse = f != nullptr;
-        }
+        const bool first = name == kArchiveNames[0];
+        bool installed = false;
+        FILE* f = OpenArchiveByRules(name, first, &installed);
+        if (installed)
+            s_installedDataInUse = true;
         if (!f)
             MissingDataFile(name);
+        if (first) {
+            // The name the file system gives, whatever the case the search used.
+            char link[64];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(f));
+            const ssize_t n = readlink(link, s_firstArchivePath, sizeof s_firstArchivePath - 1);
+            s_firstArchivePath[n > 0 ? size_t(n) : 0] = 0;
+        }
         OpenDataArchive(f);
     }
+}
+
+bool DataSetFound(void) {
+    const bool inUse = s_installedDataInUse;
+    bool installed = false;
+    FILE* f = OpenArchiveByRules(kArchiveNames[0], true, &installed);
+    s_installedDataInUse = inUse;
+    FileClose(f);
+    return f != nullptr;
+}
+
+const char* DataSetArchivePath(void) {
+    return s_firstArchivePath;
 }
 
 void MissingDataFile(const char* name) {

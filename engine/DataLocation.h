@@ -8,6 +8,12 @@ void FindDataDirectory(void);
 // Makes FindDataDirectory look for the data as if started in directory (an absolute path) in
 // place of the working directory; null or "" goes back to the working directory.
 void SetDataStartDirectory(const char* directory);
+// Makes the archives come from folder itself (the folder that holds maindat.krm) in place of a
+// "data" folder below a start directory; null or "" goes back to the usual search.
+void SetDataFolder(const char* folder);
+// Whether a start that finds no data where it looks may take the installed data set (the
+// default). A tool told where the data are turns it off: a wrong folder is then an error.
+void SetInstalledDataFallback(bool allowed);
 const char* CurrentDirectory(void);
 const char* CdDirectory(void);
 
@@ -23,6 +29,10 @@ FILE* OpenArchiveFile(const char* name);
 // program's folder if it holds them; the missing-file error names the two directories.
 void OpenDataArchives(void);
 [[noreturn]] void MissingDataFile(const char* name);
+// After FindDataDirectory: whether OpenDataArchives would find the first archive.
+bool DataSetFound(void);
+// After OpenDataArchives: the path of the first archive as the file system names it, or "".
+const char* DataSetArchivePath(void);
 
 // The whole start-up sequence: signature 24, the LZSS method, the data directory, the archives,
 // the unit type table and the unit names.

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a map file: load, save what was read, load that again. A refused file is
-// fine; a crash, a sanitizer finding or a saved map that no longer loads is not.
+// fine; a crash, a sanitizer finding, a saved map that no longer loads, or a file check that
+// disagrees with the reader on whether the file can be read is not.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "document/MapFileCheck.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/ByteArchive.h"
 #include "tests/document/FixtureGameData.h"
@@ -20,7 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CKromeditDoc doc;
     CByteArchive in(std::span<const uint8_t>(data, size));
-    if (!doc.LoadArchive(in))
+    const bool loaded = doc.LoadArchive(in);
+    const std::vector<MapFileFinding> findings = CheckMapFile({data, size});
+    const bool fatal = std::any_of(findings.begin(), findings.end(),
+                                   [](const MapFileFinding& f) { return f.fatal; });
+    if (loaded == fatal)
+        std::abort();
+    if (!loaded)
         return 0;
 
     std::vector<uint8_t> saved;

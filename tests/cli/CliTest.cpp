@@ -132,68 +132,241 @@ protected:
 };
 
 TEST_F(Cli, WrongUsageSaysWhichArgumentAndWhyInOneLine) {
+    fs::create_directories(m_dir / "folder");
+    // hint: the line that points to the command's help follows
     struct Case {
         std::vector<std::string> args;
-        std::string message;
+        int status;
+        std::string line;
+        bool hint;
     } cases[] = {
-        {{}, "kromedit-cli: no command given"},
-        {{"bogus"}, "kromedit-cli: unknown command bogus"},
-        {{"new", "50", "a.vv4"}, "kromedit-cli: new: size must be 32, 64, 96 or 128, not 50"},
-        {{"new", "64"}, "kromedit-cli: new: missing SIZE and OUT"},
-        {{"info", "a", "b"}, "kromedit-cli: info: too many arguments: \"b\""},
+        {{}, 2, "kromedit-cli: no command given", true},
+        {{"bogus"}, 2, "kromedit-cli: unknown command bogus", true},
+        {{"help", "bogus"}, 2, "kromedit-cli: help: unknown command bogus", true},
+        {{"new", "50", "a.vv4"},
+         2,
+         "kromedit-cli: new: size must be 32, 64, 96 or 128, not 50",
+         true},
+        {{"new"}, 2, "kromedit-cli: new: missing SIZE and OUT", true},
+        {{"new", "64"}, 2, "kromedit-cli: new: missing OUT", true},
+        {{"render", "a.vv4"}, 2, "kromedit-cli: render: missing OUT.png", true},
+        {{"render"}, 2, "kromedit-cli: render: missing MAP and OUT.png", true},
+        {{"info", "a", "b"}, 2, "kromedit-cli: info: too many arguments: \"b\"", true},
         {{"render", "--oil", "--minimap", "a", "b"},
-         "kromedit-cli: render: --minimap goes with neither --oil nor --scale"},
+         2,
+         "kromedit-cli: render: --minimap goes with neither --oil nor --scale",
+         true},
         {{"render", "--passability", "--minimap", "a", "b"},
-         "kromedit-cli: render: --minimap goes without --passability"},
+         2,
+         "kromedit-cli: render: --minimap goes without --passability",
+         true},
         {{"render", "--scale", "3", "a", "b"},
-         "kromedit-cli: render: --scale must be 2, 4 or 8, not 3"},
-        {{"new", "--oil", "32", "a"}, "kromedit-cli: new: --oil is not an option of new"},
-        {{"edit", "a"}, "kromedit-cli: edit: missing MAP and OUT (or --dry-run)"},
+         2,
+         "kromedit-cli: render: --scale must be 2, 4 or 8, not 3",
+         true},
+        {{"new", "--oil", "32", "a"}, 2, "kromedit-cli: new: --oil is not an option of new", true},
+        {{"edit", "a"}, 2, "kromedit-cli: edit: missing OUT (or --dry-run)", true},
+        {{"edit", "--dry-run"}, 2, "kromedit-cli: edit: missing MAP", true},
         {{"edit", "--json", "a", "-"},
-         "kromedit-cli: edit: --json prints to standard output, so OUT cannot be \"-\""},
+         2,
+         "kromedit-cli: edit: --json prints to standard output, so OUT cannot be \"-\"",
+         true},
         {{"edit", "-", "out.vv4"},
-         "kromedit-cli: edit: the map comes from standard input, so the operations need --script "
-         "FILE"},
-        {{"--seed"}, "kromedit-cli: --seed needs a value"},
+         2,
+         "kromedit-cli: edit: the map comes from standard input, so the operations need "
+         "--script FILE",
+         true},
+        {{"--seed"}, 2, "kromedit-cli: --seed needs a value", true},
         {{"--seed", "x1", "types"},
-         "kromedit-cli: --seed must be a number from 0 to 4294967295, not x1"},
-        {{"--frobnicate", "types"}, "kromedit-cli: unknown option --frobnicate"},
-        {{"info", "\x1b[2Jx\x01"}, "kromedit-cli: \\x1b[2Jx\\x01: Failed to open document."},
+         2,
+         "kromedit-cli: types: --seed must be a number from 0 to 4294967295, not x1",
+         true},
+        {{"--frobnicate", "types"}, 2, "kromedit-cli: types: unknown option --frobnicate", true},
+        {{"info", "--data", "nowhere", "a"},
+         2,
+         "kromedit-cli: info: --data nowhere: No such file or directory",
+         true},
+        {{"-C", "nowhere", "info", "a"},
+         2,
+         "kromedit-cli: info: -C nowhere: No such file or directory",
+         true},
+        // what the system says about a file, one line and no hint
+        {{"info", "\x1b[2Jx\x01"},
+         2,
+         "kromedit-cli: info: \\x1b[2Jx\\x01: No such file or directory",
+         false},
+        {{"render", "folder", "x.png"}, 2, "kromedit-cli: render: folder: Is a directory", false},
+        {{"check", "folder"}, 2, "kromedit-cli: check: folder: Is a directory", false},
+        {{"new", "32", "/dev/full"}, 2, "kromedit-cli: new: /dev/full: Not a regular file", false},
+        {{"new", "32", "folder"}, 2, "kromedit-cli: new: folder: Is a directory", false},
+        {{"new", "32", "nowhere/a.vv4"},
+         2,
+         "kromedit-cli: new: nowhere/a.vv4: No such file or directory",
+         false},
     };
     for (const Case& c : cases) {
         const Outcome r = Tool(c.args);
-        EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
-        EXPECT_EQ(r.err.find("usage:"), std::string::npos) << "the usage only for --help";
-        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(r.status, c.status) << c.line;
+        std::string expected = c.line + "\n";
+        if (c.hint) {
+            const std::string verb = c.line.substr(14, c.line.find(':', 14) - 14);
+            const bool known = verb.find(' ') == std::string::npos && verb.rfind("--", 0) != 0;
+            expected += "Try 'kromedit-cli" + (known ? " " + verb : std::string()) +
+                        " --help' for more information.\n";
+        }
+        EXPECT_EQ(r.err, expected);
+        EXPECT_TRUE(r.out.empty()) << c.line;
     }
-    EXPECT_NE(Tool({"new", "50", "a"}).err.find("\nTry 'kromedit-cli new --help'"),
-              std::string::npos);
+}
+
+TEST_F(Cli, GameDataComeFromWhereTheOptionsSayOrTheErrorSaysSo) {
+    fs::create_directories(m_dir / "empty");
+    const std::string map = NewMap();
+    // --data takes the folder above data/ or the data folder itself; -C the folder above.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--data", DemoDataFolder(), "info", map},
+             {"--data", std::string(DemoDataFolder()) + "/data", "info", map},
+             {"-C", DemoDataFolder(), "info", map}}) {
+        const Outcome r = Tool(args, "", "", false);
+        EXPECT_EQ(r.status, 0) << args[1] << ": " << r.err;
+        EXPECT_EQ(json::parse(r.out)["width"], 32);
+    }
+    // a folder without data is an error, whatever the installed data set holds
+    Outcome r = Tool({"--data", At("empty"), "new", "32", "a.vv4"}, "", "", false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kromedit-cli: new: " + At("empty") +
+                         ": no game data there (neither data/maindat.krm nor maindat.krm)\n");
+    r = Tool({"-C", "empty", "new", "32", "a.vv4"}, "", "", false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kromedit-cli: new: empty: no game data there (neither data/maindat.krm nor "
+                     "maindat.krm)\n");
+    EXPECT_FALSE(fs::exists(At("a.vv4")) || fs::exists(At("empty/a.vv4")));
+}
+
+TEST_F(Cli, APlainStartWithoutDataGivesTheGameMessageAndWhereDataCanComeFrom) {
+    const Outcome r = Tool({"new", "32", "a.vv4"}, "", "", false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err.rfind("\nERROR:\n\nUnable to find KROMHOLD data file 'data/maindat.krm'", 0),
+              0u)
+        << r.err;
+    // The directories are named lower-cased, as the file layer looks them up.
+    std::string folder = m_dir.string();
+    for (char& c : folder)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(r.err.find("\t" + folder + "\n"), std::string::npos) << r.err;
+    const std::string hint = "\nkromedit-cli: new: no game data found: name a data set with "
+                             "--data DIR (kromedit-demodata DIR makes one) or install one to "
+                             "share/kromedit/data\n";
+    ASSERT_GE(r.err.size(), hint.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint) << r.err;
+    EXPECT_FALSE(fs::exists(At("a.vv4")));
+}
+
+TEST_F(Cli, VersionNamesTheDataSetFoundAndWhetherItIsTheDemoSet) {
+    const std::string demodata = std::string(DemoDataFolder()) + "/kromedit-demodata";
+    ASSERT_EQ(std::system((Quote(demodata) + " " + Quote(At("made"))).c_str()), 0);
+    Outcome r = Tool({"--data", At("made"), "--version"}, "", "", false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kromedit-cli 0.5\ndata set: " + At("made") +
+                         "\n  the project's demo data set, drawn and packed by "
+                         "kromedit-demodata from code\n");
+    // the same archives with the demo set's mark changed are someone else's
+    fs::create_directories(m_dir / "other/data");
+    for (const char* name : {"maindat.krm", "snddat.krm", "rezdat.krm", "strdat.krm"}) {
+        std::string bytes = ReadFile(m_dir / "made" / name);
+        const size_t mark = bytes.find("kromedit demo data set");
+        if (mark != std::string::npos)
+            bytes[mark] = 'K';
+        WriteFile(m_dir / "other/data" / name, bytes);
+    }
+    r = Tool({"--version", "--data", At("other")}, "", "", false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kromedit-cli 0.5\ndata set: " + At("other/data") +
+                         "\n  not the project's demo data set\n");
+    r = Tool({"--version"}, "", "", false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kromedit-cli 0.5\ndata set: none found (see kromedit-cli --help)\n");
+    fs::create_directories(m_dir / "empty");
+    r = Tool({"--version", "--data", At("empty")}, "", "", false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": no game data there"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, TheDemoDataGeneratorTalksAsTheToolDoes) {
+    const std::string demodata = Quote(std::string(DemoDataFolder()) + "/kromedit-demodata");
+    const auto run = [&](const std::string& args) {
+        const std::string cmd =
+            demodata + " " + args + " >" + Quote(At("out.txt")) + " 2>" + Quote(At("err.txt"));
+        const int raw = std::system(cmd.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("out.txt")),
+                       ReadFile(At("err.txt"))};
+    };
+    Outcome r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: kromedit-demodata DIR\n", 0), 0u) << r.out;
+    EXPECT_TRUE(r.err.empty());
+    r = run("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("kromedit-demodata 0.5\n", 0), 0u) << r.out;
+    // the folder is made, its parents are not
+    r = run(Quote(At("missing/x")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kromedit-demodata: cannot create directory '" + At("missing/x") +
+                         "': No such file or directory\n");
+    EXPECT_FALSE(fs::exists(At("missing")));
+    r = run("--bogus");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("kromedit-demodata: unknown option --bogus\n", 0), 0u) << r.err;
+    r = run(Quote(At("set")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(At("set/strdat.krm")));
+}
+
+// Every line of a help within 80 columns (counted in characters).
+void ExpectNarrow(const std::string& text, const std::string& what) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        size_t columns = 0;
+        for (unsigned char c : line)
+            columns += (c & 0xC0) != 0x80;
+        EXPECT_LE(columns, 80u) << what << ": " << line;
+    }
 }
 
 TEST_F(Cli, HelpAndVersionWorkEverywhere) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
+    const Outcome general = Tool({"--help"});
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-h"}, {"help"}}) {
         const Outcome r = Tool(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("commands:"), std::string::npos);
+        EXPECT_EQ(r.out, general.out) << args[0];
     }
+    EXPECT_NE(general.out.find("commands:"), std::string::npos);
+    ExpectNarrow(general.out, "--help");
     for (auto [command, mentions] : {std::pair{"new", "SIZE"},
                                      {"info", "\"oil_levels\""},
                                      {"check", "Townhall"},
                                      {"types", "menu identifier"},
                                      {"render", "--scale K"},
-                                     {"edit", "fill X Y CODE"}}) {
+                                     {"edit", "fill X Y CODE"},
+                                     {"help", "help [COMMAND]"}}) {
+        const Outcome first = Tool({command, "--help"});
+        EXPECT_EQ(first.status, 0) << command;
+        EXPECT_NE(first.out.find(mentions), std::string::npos) << command << ": " << first.out;
+        EXPECT_NE(general.out.find("\n  " + std::string(command) + " "), std::string::npos)
+            << command << " is not in the command list";
+        ExpectNarrow(first.out, command);
         for (const auto& args : std::vector<std::vector<std::string>>{
-                 {command, "--help"}, {"-h", command}, {command, "x", "-h"}}) {
+                 {"-h", command}, {command, "x", "-h"}, {"help", command}}) {
             const Outcome r = Tool(args);
             EXPECT_EQ(r.status, 0) << command;
-            EXPECT_NE(r.out.find(mentions), std::string::npos) << command << ": " << r.out;
+            EXPECT_EQ(r.out, first.out) << command;
         }
     }
     const Outcome v = Tool({"--version"});
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.substr(0, 17), "kromedit-cli 0.5\n");
-    EXPECT_NE(v.out.find("demo data"), std::string::npos);
+    EXPECT_NE(v.out.find("the project's demo data set"), std::string::npos);
 }
 
 TEST_F(Cli, OptionsGoBeforeOrAfterTheCommandInEitherSpelling) {
@@ -371,21 +544,74 @@ TEST_F(Cli, RefusalsAreWarningsWithTheirLineAndReasonAndStrictStops) {
     }
 }
 
-TEST_F(Cli, ABadLineStopsTheRunWithItsNumberAndWritesNothing) {
+TEST_F(Cli, ABadLineStopsTheRunWithItsNumberAndTheWrongWordAndWritesNothing) {
     const std::string map = NewMap(), out = At("out.vv4");
-    const char* bad[] = {
-        "paint x 0 2",      "paint 1 1 11",  "paint 1 1 0",  "paint 1 1 2 fancy", "paint 1 1",
-        "place 1 1 93 1",   "place 1 1 0 9", "place 1 1 0",  "oil 2 2 sideways",  "select 1",
-        "select 1 1 shift", "owner 0",       "owner",        "side 1 elf",        "side 9 orc",
-        "undo now",         "jump 1 2",      "paint 1x 1 2", "rect 1 1 2 2",      "fill 1 1 2 odd"};
-    for (const char* line : bad) {
+    struct Case {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"paint x 0 2", "a cell's X must be a whole number, not \"x\""},
+        {"paint 1x 1 2", "a cell's X must be a whole number, not \"1x\""},
+        {"paint 1 y 2", "a cell's Y must be a whole number, not \"y\""},
+        {"paint 1 1 11", "terrain code must be 1 to 10, not \"11\""},
+        {"paint 1 1 0 # no terrain 0", "terrain code must be 1 to 10, not \"0\""},
+        {"paint 1 1 2 fancy", "variant rule must be clean, filler or random, not \"fancy\""},
+        {"paint 1 1", "missing CODE (usage: paint X Y CODE [clean|filler|random])"},
+        {"paint 1 1 2 clean extra", "paint takes at most 4 arguments, not \"extra\""},
+        {"rect 1 1 2 2", "missing CODE (usage: rect X0 Y0 X1 Y1 CODE [rule])"},
+        {"fill 1 1 2 odd", "variant rule must be clean, filler or random, not \"odd\""},
+        {"place 1 1 93 1", "unit type must be 0 to 92, not \"93\""},
+        {"place 1 1 0 9", "player must be 1 to 8, not \"9\""},
+        {"place 1 1 0", "missing OWNER (usage: place X Y TYPE OWNER)"},
+        {"oil 2 2 sideways", "oil goes up or down, not \"sideways\""},
+        {"select 1", "missing Y (usage: select X Y [toggle])"},
+        {"select 1 1 shift", "the word after the cell can only be toggle, not \"shift\""},
+        {"owner 0", "player must be 1 to 8, not \"0\""},
+        {"owner", "missing P (usage: owner P)"},
+        {"side 1 elf", "side must be human or orc, not \"elf\""},
+        {"side 9 orc", "player must be 1 to 8, not \"9\""},
+        {"undo now", "undo takes no arguments, not \"now\""},
+        {"jump 1 2", "unknown operation \"jump\""},
+    };
+    for (const Case& c : cases) {
         const Outcome r =
-            Tool({"edit", map, out}, std::string("# comment\n\npaint 2 2 8\n") + line + "\n");
-        EXPECT_EQ(r.status, 2) << line;
-        EXPECT_NE(r.err.find("kromedit-cli: edit: line 4: "), std::string::npos)
-            << line << ": " << r.err;
-        EXPECT_FALSE(fs::exists(out)) << line;
+            Tool({"edit", map, out}, std::string("# comment\n\npaint 2 2 8\n") + c.line + "\n");
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.err, "kromedit-cli: edit: line 4: " + std::string(c.why) + "\n") << c.line;
+        EXPECT_FALSE(fs::exists(out)) << c.line;
     }
+}
+
+TEST_F(Cli, ACommentMayEndAnEditLine) {
+    const std::string map = NewMap();
+    const Outcome r = Tool({"edit", "--dry-run", "--json", map}, "place 10 10 2 1 # a peasant\n"
+                                                                 "paint 3 3 8\t#rock\n"
+                                                                 "   # only a comment\n"
+                                                                 "oil 4 4 up #\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json state = json::parse(r.out);
+    ASSERT_EQ(state["units"].size(), 1u);
+    EXPECT_EQ(state["units"][0]["type"], 2);
+    EXPECT_EQ(r.err, "kromedit-cli: edit: line 4: warning: \"oil 4 4 up #\" refused: not a water "
+                     "cell\n")
+        << "the line is parsed up to its comment";
+}
+
+TEST_F(Cli, OperationsFromAFolderAreAnErrorAndNothingIsWritten) {
+    const std::string map = NewMap(), out = At("out.vv4");
+    fs::create_directories(m_dir / "ops");
+    Outcome r = Tool({"edit", "--script", At("ops"), map, out});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kromedit-cli: edit: " + At("ops") + ": Is a directory\n");
+    EXPECT_FALSE(fs::exists(out));
+    // standard input that is a folder
+    const std::string cmd = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                            Quote(DemoDataFolder()) + " edit " + Quote(map) + " " + Quote(out) +
+                            " <" + Quote(At("ops")) + " 2>" + Quote(At("err.txt"));
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(ReadFile(At("err.txt")), "kromedit-cli: edit: standard input: Is a directory\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(Cli, DashIsStandardInputAndOutput) {
@@ -407,7 +633,8 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     EXPECT_EQ(r.out, ReadFile(At("edited.vv4"))) << "edit MAP - writes the map to standard output";
 
     r = Tool({"render", "--minimap", "-", "-"}, map);
-    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(DecodePng(r.out).width, 32);
     r = Tool({"render", "--minimap", At("map.vv4"), "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(DecodePng(r.out).width, 32);
@@ -417,7 +644,8 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
 
     r = Tool({"info", "-"}, "not a map");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kromedit-cli: standard input: Unexpected file format.\n");
+    EXPECT_EQ(r.err, "kromedit-cli: info: standard input: Unexpected file format: the file is 9 "
+                     "bytes long, too short for the 24-byte \"TYPE\" chunk\n");
     // a full standard output is an error, not success
     const std::string full = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
                              Quote(DemoDataFolder()) + " render --minimap " + Quote(At("map.vv4")) +
@@ -426,6 +654,59 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
     EXPECT_EQ(ReadFile(At("full.txt")),
               "kromedit-cli: render: standard output: No space left on device\n");
+}
+
+TEST_F(Cli, MapsAndPicturesGoThroughPipesBothWays) {
+    const std::string tool = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                             Quote(DemoDataFolder()) + " --seed 7 ";
+    WriteFile(At("ops.txt"), "rect 2 2 6 6 2\n");
+    // a map made, edited, checked and drawn without a file in between
+    const std::string cmd = "cd " + Quote(m_dir.string()) + " && " + tool + "new 32 - | " + tool +
+                            "edit --script ops.txt - - | tee piped.vv4 | " + tool +
+                            "render --minimap - - >piped.png && " + tool +
+                            "render --minimap - - <piped.vv4 | cmp - piped.png";
+    ASSERT_EQ(std::system(("sh -c " + Quote(cmd)).c_str()), 0);
+    const std::string map = NewMap();
+    ASSERT_EQ(Tool({"edit", "--script", At("ops.txt"), map, At("file.vv4")}).status, 0);
+    EXPECT_EQ(ReadFile(At("piped.vv4")), ReadFile(At("file.vv4")));
+    ASSERT_EQ(Tool({"render", "--minimap", At("file.vv4"), At("file.png")}).status, 0);
+    EXPECT_EQ(ReadFile(At("piped.png")), ReadFile(At("file.png")));
+}
+
+TEST_F(Cli, AMapOrAPictureIsNotWrittenToATerminal) {
+    if (std::system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    const std::string map = NewMap();
+    const std::string tool = Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --data " +
+                             Quote(DemoDataFolder()) + " ";
+    struct Case {
+        std::string args, line;
+    } cases[] = {
+        {"new 32 -", "kromedit-cli: new: standard output: is a terminal; a map is not written to "
+                     "one (redirect it, as in: new 64 - > my.vv4)"},
+        {"render " + Quote(map) + " -",
+         "kromedit-cli: render: standard output: is a terminal; a picture is not written to one "
+         "(redirect it, as in: render MAP - > map.png)"},
+        {"edit " + Quote(map) + " - </dev/null",
+         "kromedit-cli: edit: standard output: is a terminal; a map is not written to one "
+         "(redirect it, as in: edit MAP - > out.vv4)"},
+    };
+    for (const Case& c : cases) {
+        // script runs the tool on a pseudo-terminal and copies what it shows into tty.txt.
+        const std::string cmd = "script -qec " + Quote(tool + c.args) + " /dev/null </dev/null >" +
+                                Quote(At("tty.txt"));
+        const int raw = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.args;
+        const std::string shown = ReadFile(At("tty.txt"));
+        EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("KROM MAP"), std::string::npos) << c.args;
+        EXPECT_EQ(shown.find("PNG"), std::string::npos) << c.args;
+    }
+    // info's JSON is text, and a terminal takes it
+    const std::string cmd = "script -qec " + Quote(tool + "info " + Quote(map)) +
+                            " /dev/null </dev/null >" + Quote(At("tty.txt"));
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(ReadFile(At("tty.txt")).find("\"width\": 32"), std::string::npos);
 }
 
 TEST_F(Cli, SpecialFilesAndReadOnlyMapsAreRefusedAndKept) {
@@ -450,8 +731,8 @@ TEST_F(Cli, SpecialFilesAndReadOnlyMapsAreRefusedAndKept) {
                                                                       {"edit", map, At(c.name)}}) {
             const Outcome r = Tool(args);
             EXPECT_EQ(r.status, 2) << c.name;
-            EXPECT_EQ(r.err, "kromedit-cli: " + At(c.name) + ": Failed to save document. (" +
-                                 c.reason + ")\n");
+            EXPECT_EQ(r.err,
+                      "kromedit-cli: " + args[0] + ": " + At(c.name) + ": " + c.reason + "\n");
             EXPECT_EQ(fs::symlink_status(At(c.name)).type(), c.type) << c.name;
         }
         const Outcome r = Tool({"render", "--minimap", map, At(c.name)});
@@ -476,39 +757,25 @@ TEST_F(Cli, AFailedPictureWriteIsReportedAndKeepsTheOldPicture) {
 
 TEST_F(Cli, AMapThatCannotBeReadNamesThePathAndTheReason) {
     WriteFile(At("junk.vv4"), "this is not a map file at all, not even close");
+    fs::create_directories(m_dir / "folder.vv4");
     struct Case {
-        std::string file, message;
-    } cases[] = {{"missing.vv4", "Failed to open document. (No such file or directory)"},
-                 {"junk.vv4", "Unexpected file format."}};
+        std::string file, reason;
+    } cases[] = {{"missing.vv4", "No such file or directory"},
+                 {"folder.vv4", "Is a directory"},
+                 {"junk.vv4", "Unexpected file format: the file does not start with a \"TYPE\" "
+                              "chunk of 16 bytes holding \"KROM MAP\""}};
     for (const Case& c : cases)
         for (const auto& args :
              std::vector<std::vector<std::string>>{{"info", c.file},
-                                                   {"check", c.file},
                                                    {"render", c.file, "x.png"},
                                                    {"render", "--minimap", c.file, "x.png"},
                                                    {"edit", c.file, "x.vv4"}}) {
             const Outcome r = Tool(args);
             EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
-            EXPECT_EQ(r.err, "kromedit-cli: " + c.file + ": " + c.message + "\n") << args[0];
+            EXPECT_EQ(r.err, "kromedit-cli: " + args[0] + ": " + c.file + ": " + c.reason + "\n");
             EXPECT_TRUE(r.out.empty());
             EXPECT_FALSE(fs::exists(At("x.png")) || fs::exists(At("x.vv4")));
         }
-}
-
-TEST_F(Cli, MissingGameDataIsAFatalErrorOnStandardError) {
-    fs::create_directories(m_dir / "empty");
-    const Outcome r = Tool({"--data", At("empty"), "new", "32", "a.vv4"}, "", "", false);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(r.err.rfind("\nERROR:\n\nUnable to find KROMHOLD data file 'data/maindat.krm'", 0),
-              0u)
-        << r.err;
-    // The directories are named lower-cased, as the file layer looks them up.
-    std::string folder = At("empty");
-    for (char& c : folder)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_NE(r.err.find("\t" + folder + "\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(At("a.vv4")));
 }
 
 TEST_F(Cli, RenderDrawsTheMapScaledAndTheMiniMap) {
@@ -683,6 +950,114 @@ TEST_F(Cli, CheckFindsWhatMakesAMapUnplayableOrDamaged) {
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 
+TEST_F(Cli, CheckCountsInWordsAndTakesAnEmptyMapForANote) {
+    const std::string map = NewMap();
+    Outcome r = Tool({"check", map});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "32 x 32 cells; units and buildings: 0\n"
+                     "note: no player has any units or buildings\n"
+                     "no problems found\n");
+    ASSERT_EQ(Tool({"edit", map, At("one.vv4")}, "place 8 8 0 1\nplace 2 2 58 1\n").status, 0);
+    r = Tool({"check", At("one.vv4")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "32 x 32 cells; units and buildings: 2\n"
+                     "player 1 (human): 1 unit, 1 building, Townhall: no, worker: no\n"
+                     "1 problem:\n"
+                     "  player: player 1 has no Townhall and no worker\n");
+    r = Tool({"check", "--json", At("one.vv4")});
+    const json report = json::parse(r.out);
+    ASSERT_EQ(report["problems"].size(), 1u);
+    for (const char* key : {"x", "y", "unit", "chunk", "offset"})
+        EXPECT_TRUE(report["problems"][0][key].is_null()) << key << ": " << r.out;
+    EXPECT_TRUE(report["notes"].empty());
+    EXPECT_EQ(json::parse(Tool({"check", "--json", map}).out)["notes"],
+              json({"no player has any units or buildings"}));
+}
+
+// Little-endian 32 bits at offset.
+void Put32(std::string& bytes, size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char(v >> (8 * i));
+}
+
+TEST_F(Cli, CheckSaysWhatIsWrongInADamagedFileAndWhere) {
+    const std::string good = ReadFile(NewMap());
+    // A 32 x 32 map: "DIM " at 34, "SIDE" at 62, "MTXM" at 86, "UNIT" at 5230 (the end).
+    ASSERT_EQ(good.size(), 5238u);
+    const std::string dim32 = good.substr(34, 12);
+    std::string dim64 = dim32;
+    dim64[8] = dim64[10] = 64;
+    std::string longer = good, wrongLength = good, zero = good, units = good.substr(0, 5230);
+    longer.insert(86, dim32);
+    Put32(wrongLength, 90, 100);
+    zero[42] = 0;
+    units += std::string("UNIT\x0c\0\0\0", 8) + std::string("\x08\0\x08\0\0\0\0\0", 8) + "ABCD";
+    std::vector<Chunk> chunks = Chunks(good);
+    chunks.erase(chunks.begin() + 6); // "MTXM"
+    struct Case {
+        std::string name, bytes, kind, chunk;
+        long long offset; // -1: none
+        std::string text;
+        bool readable;
+    } cases[] = {
+        {"cut.vv4", good.substr(0, 86 + 8 + 100), "chunk-past-end", "MTXM", 86,
+         "chunk \"MTXM\" at byte 86: its body of 2048 bytes (for 32 x 32 cells) runs past the end "
+         "of the file, 100 bytes after its header",
+         false},
+        {"length.vv4", wrongLength, "chunk-length", "MTXM", 86,
+         "chunk \"MTXM\" at byte 86: its length 100 disagrees with the 2048 bytes of a 32 x 32 map",
+         true},
+        {"twice.vv4", longer, "chunk-repeated", "DIM ", 86,
+         "chunk \"DIM \" at byte 86: a second \"DIM \" (the first at byte 34); the later one "
+         "counts",
+         true},
+        {"resized.vv4", good + dim64, "matrix-size", "MTXM", 86,
+         "chunk \"MTXM\" at byte 86: read for 32 x 32 cells, but the map is 64 x 64 (a \"DIM \" "
+         "after it)",
+         false},
+        {"zero.vv4", zero, "map-size", "DIM ", 34,
+         "chunk \"DIM \" at byte 34: the size 0 x 32 is outside 1 to 1024", false},
+        {"units.vv4", units, "chunk-no-length", "ABCD", 5246,
+         "chunk \"ABCD\" at byte 5246: the file ends before its 4-byte length (0 bytes left)",
+         false},
+        {"notiles.vv4", JoinChunks(chunks), "no-tiles", "MTXM", -1,
+         "the file has no \"MTXM\" chunk (the tiles)", false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(At(c.name), c.bytes);
+        Outcome r = Tool({"check", "--json", At(c.name)});
+        EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
+        const json report = json::parse(r.out);
+        EXPECT_EQ(report["readable"], c.readable) << c.name;
+        EXPECT_EQ(report["clean"], false) << c.name;
+        bool found = false;
+        for (const json& p : report["problems"])
+            if (p["kind"] == c.kind) {
+                found = true;
+                EXPECT_EQ(p["chunk"], c.chunk) << c.name;
+                EXPECT_EQ(p["offset"], c.offset < 0 ? json(nullptr) : json(c.offset)) << c.name;
+                EXPECT_EQ(p["text"], c.text) << c.name;
+            }
+        EXPECT_TRUE(found) << c.name << ": " << r.out;
+        r = Tool({"check", At(c.name)});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.out.find("  " + c.kind + ": " + c.text + "\n"), std::string::npos) << r.out;
+        // what the editor refuses, the other commands refuse with the same finding
+        r = Tool({"info", At(c.name)});
+        EXPECT_EQ(r.status, c.readable ? 0 : 2) << c.name;
+        if (!c.readable) {
+            EXPECT_EQ(r.err, "kromedit-cli: info: " + At(c.name) +
+                                 ": Unexpected file format: " + c.text + "\n");
+        }
+    }
+    // the unit chunk's left-over bytes are named too
+    const Outcome r = Tool({"check", At("units.vv4")});
+    EXPECT_NE(r.out.find("unit-length: chunk \"UNIT\" at byte 5230: its length 12 is no multiple "
+                         "of 8; the bytes left over are read as the next chunk"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(Cli, TheInstalledToolFindsItsDataFromAnyFolder) {
     const std::string prefix = At("prefix");
     const std::string install = std::string(KROMEDIT_CMAKE_COMMAND) + " --install " +
@@ -697,6 +1072,13 @@ TEST_F(Cli, TheInstalledToolFindsItsDataFromAnyFolder) {
                             Quote(prefix + "/bin/kromedit-cli") + " new 32 made.vv4 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(ReadFile(At("elsewhere/made.vv4")).substr(8, 8), "KROM MAP");
+    // told where the data are, it does not fall back to its own
+    const std::string told = "cd " + Quote(At("elsewhere")) + " && " +
+                             Quote(prefix + "/bin/kromedit-cli") +
+                             " --data . new 32 not.vv4 2>/dev/null";
+    const int raw = std::system(told.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_FALSE(fs::exists(At("elsewhere/not.vv4")));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST(CliOutOfMemory, AMapThatCannotBeAllocatedEndsWithTheDocumentMessage) {
           "render --minimap '" + map + "' '" + (dir / "mini.png").string() + "'"}) {
         const Outcome r = Tool(dir, args, kFailFrom);
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
-        EXPECT_NE(r.err.find("Failed to open document."), std::string::npos)
+        EXPECT_NE(r.err.find(map + ": Cannot allocate memory\n"), std::string::npos)
             << args << ": " << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "mini.png"));

@@ -414,6 +414,7 @@ TEST(DemoDataProgram, WritesTheSameArchivesOnEveryRun) {
     const fs::path root =
         fs::temp_directory_path() / ("kromedit-demodata-" + std::to_string(::getpid()));
     fs::remove_all(root);
+    fs::create_directories(root); // the program makes its folder, not the parents
     for (const char* run : {"a", "b"}) {
         const std::string command =
             std::string(KROMEDIT_DEMODATA_PROGRAM) + " " + (root / run).string();

@@ -1,5 +1,9 @@
 #include "DocumentTestSupport.h"
 
+#include <algorithm>
+
+#include "document/MapFileCheck.h"
+
 namespace {
 
 using fixture::Code;
@@ -226,6 +230,10 @@ TEST_F(MapFileTest, BadFilesAreRefused) {
         CapturedMessages messages;
         EXPECT_FALSE(LoadFromMemory(doc, c.bytes, messages)) << c.name;
         EXPECT_EQ(messages.texts, std::vector<std::string>{"Unexpected file format."}) << c.name;
+        const std::vector<MapFileFinding> findings = CheckMapFile(c.bytes);
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                [](const MapFileFinding& f) { return f.fatal; }))
+            << c.name << ": the file check finds nothing the reader refuses";
         EXPECT_FALSE(doc.HasMap()) << c.name;
         EXPECT_EQ(doc.m_pSquares, nullptr) << c.name;
         EXPECT_EQ(doc.m_units.GetSize(), 0) << c.name;

@@ -131,6 +131,12 @@ TEST_F(DataArchiveTest, ListOrderDecidesWhichArchiveServesANumber) {
         OpenArchiveBytes(a->Build());
     for (Case c : {Case{1000, 1}, Case{1299, 1}, Case{500, 2}, Case{520, 2}, Case{2000, 4}})
         EXPECT_EQ(Load(c.fileNumber)[0], c.tag) << c.fileNumber;
+    // Asked without a fatal error, by the same rule: 1001 is in the third archive, which the
+    // first hides; 1300 lies past the first's range.
+    for (uint16_t n : {1000, 1299, 500, 520, 2000})
+        EXPECT_TRUE(HasDataEntry(n)) << n;
+    for (uint16_t n : {1001, 1300, 499, 521, 2001})
+        EXPECT_FALSE(HasDataEntry(n)) << n;
 }
 
 TEST_F(DataArchiveTest, ZeroByteReadGivesAnEmptyBlock) {

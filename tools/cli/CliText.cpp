@@ -110,11 +110,11 @@ int UsageError(const std::string& verb, const std::string& message) {
 }
 
 void CToolMessages::ShowMessage(const std::string& text) {
-    PrintError("", text);
+    PrintError(m_strVerb, text);
 }
 
 void CToolMessages::ShowFileMessage(const std::string& text, const std::string& path,
                                     const std::string& reason) {
-    PrintError("", (path.empty() ? std::string() : PathLabel(path, false) + ": ") + text +
-                       (reason.empty() ? std::string() : " (" + reason + ")"));
+    PrintError(m_strVerb, (path.empty() ? std::string() : PathLabel(path, false) + ": ") +
+                              (reason.empty() ? text : reason));
 }

@@ -26,10 +26,15 @@ void PrintError(const std::string& verb, const std::string& message);
 // A usage error: the message, a hint to VERB --help, exit status 2.
 int UsageError(const std::string& verb, const std::string& message);
 
-// The document machinery's messages in the tool: "kromedit-cli: PATH: TEXT (REASON)".
+// The document machinery's messages in the tool, one line each:
+// "kromedit-cli: VERB: PATH: REASON", the system's reason where it gave one, else the text.
 class CToolMessages : public CDocumentMessages {
 public:
+    void SetCommand(const std::string& verb) { m_strVerb = verb; }
     void ShowMessage(const std::string& text) override;
     void ShowFileMessage(const std::string& text, const std::string& path,
                          const std::string& reason) override;
+
+private:
+    std::string m_strVerb;
 };

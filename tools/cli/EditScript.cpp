@@ -32,21 +32,38 @@ bool Fail(std::string& error, const std::string& why) {
     return false;
 }
 
-bool UsageOf(const EditOperation& op, std::string& error) {
-    if (!*op.usage)
-        return Fail(error, "\"" + std::string(op.name) + "\" takes no arguments");
-    return Fail(error, "usage: " + std::string(op.name) + " " + op.usage);
+// A word the operation did not expect, by what it should have been.
+bool WrongWord(const std::string& word, const std::string& expected, std::string& error) {
+    return Fail(error, expected + ", not \"" + word + "\"");
+}
+
+// Too few or too many words: which are missing, or the first one too many.
+bool CountOf(const EditOperation& op, const CEditScript::Words& w, std::string& error) {
+    const size_t given = w.size() - 1;
+    if (given > op.maxArgs)
+        return Fail(error, std::string(op.name) + " takes " +
+                               (op.maxArgs ? "at most " + std::to_string(op.maxArgs) + " arguments"
+                                           : std::string("no arguments")) +
+                               ", not \"" + w[op.maxArgs + 1] + "\"");
+    std::istringstream split(op.usage);
+    std::vector<std::string> names;
+    for (std::string name; split >> name;)
+        names.push_back(name);
+    std::string missing;
+    for (size_t i = given; i < op.minArgs && i < names.size(); ++i)
+        missing += (missing.empty() ? "" : " ") + names[i];
+    return Fail(error, "missing " + missing + " (usage: " + op.name + " " + op.usage + ")");
 }
 
 bool Player(const std::string& text, int& p, std::string& error) {
     if (!ParseInt(text, 1, 8, p))
-        return Fail(error, "player must be 1 to 8, not \"" + text + "\"");
+        return WrongWord(text, "player must be 1 to 8", error);
     return true;
 }
 
 bool TerrainCode(const std::string& text, int& code, std::string& error) {
     if (!ParseInt(text, 1, 10, code))
-        return Fail(error, "terrain code must be 1 to 10, not \"" + text + "\"");
+        return WrongWord(text, "terrain code must be 1 to 10", error);
     return true;
 }
 
@@ -61,7 +78,7 @@ bool VariantRule(const CEditScript::Words& w, size_t at, unsigned& rule, std::st
     else if (w[at] == "random")
         rule = ID_PATTERN_RANDOM;
     else
-        return Fail(error, "variant rule must be clean, filler or random, not \"" + w[at] + "\"");
+        return WrongWord(w[at], "variant rule must be clean, filler or random", error);
     return true;
 }
 
@@ -118,9 +135,17 @@ std::string CEditScript::OperationSummary() {
     std::string out;
     for (const EditOperation& op : Operations()) {
         out += "  " + std::string(op.name) + (*op.usage ? " " : "") + op.usage + "\n";
-        std::istringstream lines(op.help);
-        for (std::string line; std::getline(lines, line);)
-            out += "      " + line.substr(line.find_first_not_of(' ')) + "\n";
+        // Filled to 80 columns below the operation.
+        std::istringstream words(op.help);
+        std::string line;
+        for (std::string word; words >> word;) {
+            if (!line.empty() && 6 + line.size() + 1 + word.size() > 80) {
+                out += "      " + line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        out += "      " + line + "\n";
     }
     return out;
 }
@@ -156,23 +181,27 @@ bool CEditScript::RunLine(const std::string& line, std::string& error) {
     m_strRefusal.clear();
     std::istringstream split(line);
     Words w;
-    for (std::string word; split >> word;)
+    // A word that starts with # begins a comment, at the start of the line or after the
+    // operation.
+    for (std::string word; split >> word && word[0] != '#';)
         w.push_back(word);
-    if (w.empty() || w[0][0] == '#')
+    if (w.empty())
         return true;
     const EditOperation* op = FindOperation(w[0]);
     if (!op)
         return Fail(error, "unknown operation \"" + w[0] + "\"");
     if (w.size() - 1 < op->minArgs || w.size() - 1 > op->maxArgs)
-        return UsageOf(*op, error);
+        return CountOf(*op, w, error);
     return (this->*op->run)(w, error);
 }
 
 bool CEditScript::ParseCell(const Words& w, size_t at, int& x, int& y, bool& inside,
                             std::string& error) const {
     constexpr int kFar = 1 << 30;
-    if (!ParseInt(w[at], -kFar, kFar, x) || !ParseInt(w[at + 1], -kFar, kFar, y))
-        return Fail(error, "\"" + w[at] + " " + w[at + 1] + "\" is not a cell");
+    if (!ParseInt(w[at], -kFar, kFar, x))
+        return WrongWord(w[at], "a cell's X must be a whole number", error);
+    if (!ParseInt(w[at + 1], -kFar, kFar, y))
+        return WrongWord(w[at + 1], "a cell's Y must be a whole number", error);
     inside = m_doc.IsInside(x, y);
     return true;
 }
@@ -273,7 +302,7 @@ bool CEditScript::Place(const Words& w, std::string& error) {
     if (!ParseCell(w, 1, x, y, inside, error))
         return false;
     if (!ParseInt(w[3], 0, int(ID_UNIT_LAST - ID_UNIT_FIRST), type))
-        return Fail(error, "unit type must be 0 to 92, not \"" + w[3] + "\"");
+        return WrongWord(w[3], "unit type must be 0 to 92", error);
     if (!Player(w[4], owner, error))
         return false;
     const ToolState state{ID_UNIT_FIRST + unsigned(type), ID_SHADE_LIGHT, ID_PATTERN_CLEAN,
@@ -297,10 +326,10 @@ bool CEditScript::Place(const Words& w, std::string& error) {
 bool CEditScript::Oil(const Words& w, std::string& error) {
     int x = 0, y = 0;
     bool inside = false;
-    if (w[3] != "up" && w[3] != "down")
-        return UsageOf(*FindOperation("oil"), error);
     if (!ParseCell(w, 1, x, y, inside, error))
         return false;
+    if (w[3] != "up" && w[3] != "down")
+        return WrongWord(w[3], "oil goes up or down", error);
     const bool down = w[3] == "down";
     if (!inside) {
         Refuse(OutsideTheMap(x, y));
@@ -321,10 +350,10 @@ bool CEditScript::Oil(const Words& w, std::string& error) {
 bool CEditScript::Select(const Words& w, std::string& error) {
     int x = 0, y = 0;
     bool inside = false;
-    if (w.size() == 4 && w[3] != "toggle")
-        return UsageOf(*FindOperation("select"), error);
     if (!ParseCell(w, 1, x, y, inside, error))
         return false;
+    if (w.size() == 4 && w[3] != "toggle")
+        return WrongWord(w[3], "the word after the cell can only be toggle", error);
     if (!inside)
         Refuse(OutsideTheMap(x, y));
     else
@@ -362,10 +391,10 @@ bool CEditScript::Owner(const Words& w, std::string& error) {
 
 bool CEditScript::Side(const Words& w, std::string& error) {
     int p = 0;
-    if (w[2] != "human" && w[2] != "orc")
-        return UsageOf(*FindOperation("side"), error);
     if (!Player(w[1], p, error))
         return false;
+    if (w[2] != "human" && w[2] != "orc")
+        return WrongWord(w[2], "side must be human or orc", error);
     COnePlayerSideDialog dialog(p - 1, w[2] == "orc" ? 1 : 0);
     m_doc.SetPlayerTypesDialog(&dialog);
     m_doc.OnPlayerTypes();

@@ -23,8 +23,8 @@ public:
     // Applies every line. Stops at the first that does not parse (BadLine) or, when strict, at
     // the first refusal (Refused); error is then "line N: why".
     Result Run(std::istream& in, std::string& error);
-    // One line; empty lines and those starting with '#' do nothing. False with a reason when
-    // the line does not parse; Refusal() then tells whether the rules refused it.
+    // One line; empty lines do nothing, and a word starting with '#' ends the line. False with a
+    // reason when the line does not parse; Refusal() then tells whether the rules refused it.
     bool RunLine(const std::string& line, std::string& error);
     const std::string& Refusal() const { return m_strRefusal; }
 

@@ -4,6 +4,8 @@
 
 #include "document/KromeditDoc.h"
 #include "document/MapCheck.h"
+#include "document/MapFile.h"
+#include "document/MapFileCheck.h"
 #include "engine/Sprites.h"
 #include "interface/CommandIds.h"
 #include "tools/cli/CliText.h"
@@ -77,48 +79,101 @@ void WriteUnitTypes(FILE* out, bool json) {
         std::fputs("]\n", out);
 }
 
-void WriteCheckReport(FILE* out, const CKromeditDoc& doc, const MapCheckReport& report, bool json) {
+namespace {
+
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// -1 stands for "does not apply".
+std::string JsonNumber(long long n) {
+    return n < 0 ? std::string("null") : std::to_string(n);
+}
+
+std::string JsonOffset(size_t offset) {
+    return offset == kNoOffset ? std::string("null") : std::to_string(offset);
+}
+
+const char* SideName(uint8_t side) {
+    return side == 0 ? "human" : side == 1 ? "orc" : "?";
+}
+
+} // namespace
+
+void WriteCheckReport(FILE* out, const CKromeditDoc* doc,
+                      const std::vector<MapFileFinding>& findings, const MapCheckReport& report,
+                      bool json) {
+    int owned = 0;
+    for (const PlayerSummary& p : report.players)
+        owned += p.units + p.buildings;
+    const bool noUnits = doc && owned == 0;
+    const bool clean = doc && findings.empty() && report.Clean();
+    const size_t problems = findings.size() + report.problems.size();
+    const char* const kNoUnits = "no player has any units or buildings";
     if (json) {
-        std::fprintf(out, "{\"width\": %d, \"height\": %d, \"clean\": %s,\n \"players\": [",
-                     doc.m_nWidth, doc.m_nHeight, report.Clean() ? "true" : "false");
-        for (int n = 0; n < 8; ++n) {
+        std::fprintf(out, "{\"width\": %s, \"height\": %s, \"readable\": %s, \"clean\": %s,\n",
+                     doc ? std::to_string(doc->m_nWidth).c_str() : "null",
+                     doc ? std::to_string(doc->m_nHeight).c_str() : "null", doc ? "true" : "false",
+                     clean ? "true" : "false");
+        std::fputs(" \"players\": [", out);
+        for (int n = 0; doc && n < 8; ++n) {
             const PlayerSummary& p = report.players[n];
             std::fprintf(out,
                          "%s{\"player\": %d, \"side\": %u, \"units\": %d, \"buildings\": %d, "
                          "\"townhall\": %s, \"worker\": %s}",
-                         n ? ",\n  " : "\n  ", n + 1, unsigned(doc.m_sides[n]), p.units,
+                         n ? ",\n  " : "\n  ", n + 1, unsigned(doc->m_sides[n]), p.units,
                          p.buildings, p.townhall ? "true" : "false", p.worker ? "true" : "false");
         }
-        std::fputs("],\n \"problems\": [", out);
-        for (size_t i = 0; i < report.problems.size(); ++i) {
-            const MapProblem& m = report.problems[i];
+        std::fprintf(out, "],\n \"notes\": [%s],\n \"problems\": [",
+                     noUnits ? JsonString(kNoUnits).c_str() : "");
+        size_t i = 0;
+        for (const MapFileFinding& f : findings)
             std::fprintf(out,
-                         "%s{\"kind\": \"%s\", \"x\": %d, \"y\": %d, \"unit\": %d, \"text\": %s}",
-                         i ? ",\n  " : "\n  ", MapProblemName(m.kind), m.x, m.y, m.unit,
-                         JsonString(MapProblemText(doc, m)).c_str());
+                         "%s{\"kind\": \"%s\", \"chunk\": %s, \"offset\": %s, \"x\": null, "
+                         "\"y\": null, \"unit\": null, \"text\": %s}",
+                         i++ ? ",\n  " : "\n  ", MapFileFindingName(f.kind),
+                         *f.tag ? JsonString(f.tag).c_str() : "null", JsonOffset(f.offset).c_str(),
+                         JsonString(MapFileFindingText(f)).c_str());
+        for (const MapProblem& m : report.problems) {
+            const bool chunk = m.kind == MapProblemKind::MissingChunk && m.detail >= 0 &&
+                               m.detail < kMapChunkCount;
+            std::fprintf(out,
+                         "%s{\"kind\": \"%s\", \"chunk\": %s, \"offset\": null, \"x\": %s, "
+                         "\"y\": %s, \"unit\": %s, \"text\": %s}",
+                         i++ ? ",\n  " : "\n  ", MapProblemName(m.kind),
+                         chunk ? JsonString(kMapChunkTags[m.detail]).c_str() : "null",
+                         JsonNumber(m.x).c_str(), JsonNumber(m.y).c_str(),
+                         JsonNumber(m.unit).c_str(), JsonString(MapProblemText(*doc, m)).c_str());
         }
         std::fputs("]}\n", out);
         return;
     }
-    std::fprintf(out, "%d x %d cells, %d units and buildings\n", doc.m_nWidth, doc.m_nHeight,
-                 doc.m_units.GetSize());
-    for (int n = 0; n < 8; ++n) {
-        const PlayerSummary& p = report.players[n];
-        if (p.units + p.buildings == 0)
-            continue;
-        std::fprintf(out, "player %d (%s): %d units, %d buildings, Townhall: %s, worker: %s\n",
-                     n + 1,
-                     doc.m_sides[n] == 0   ? "human"
-                     : doc.m_sides[n] == 1 ? "orc"
-                                           : "?",
-                     p.units, p.buildings, p.townhall ? "yes" : "no", p.worker ? "yes" : "no");
+    if (doc) {
+        std::fprintf(out, "%d x %d cells; units and buildings: %d\n", doc->m_nWidth, doc->m_nHeight,
+                     doc->m_units.GetSize());
+        for (int n = 0; n < 8; ++n) {
+            const PlayerSummary& p = report.players[n];
+            if (p.units + p.buildings == 0)
+                continue;
+            std::fprintf(out, "player %d (%s): %s, %s, Townhall: %s, worker: %s\n", n + 1,
+                         SideName(doc->m_sides[n]), Plural(p.units, "unit", "units").c_str(),
+                         Plural(p.buildings, "building", "buildings").c_str(),
+                         p.townhall ? "yes" : "no", p.worker ? "yes" : "no");
+        }
+        if (noUnits)
+            std::fprintf(out, "note: %s\n", kNoUnits);
+    } else {
+        std::fputs("the editor cannot open this file (\"Unexpected file format.\")\n", out);
     }
-    if (report.Clean()) {
+    if (clean) {
         std::fputs("no problems found\n", out);
         return;
     }
-    std::fprintf(out, "%zu problems:\n", report.problems.size());
+    std::fprintf(out, "%s:\n", Plural(int(problems), "problem", "problems").c_str());
+    for (const MapFileFinding& f : findings)
+        std::fprintf(out, "  %s: %s\n", MapFileFindingName(f.kind),
+                     Printable(MapFileFindingText(f)).c_str());
     for (const MapProblem& m : report.problems)
         std::fprintf(out, "  %s: %s\n", MapProblemName(m.kind),
-                     Printable(MapProblemText(doc, m)).c_str());
+                     Printable(MapProblemText(*doc, m)).c_str());
 }
