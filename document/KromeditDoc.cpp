@@ -84,6 +84,7 @@ void CKromeditDoc::DeleteContents() {
     m_pUndoTiles.reset();
     m_pCellMarks.reset();
     m_walkCells.clear();
+    m_pHistory.reset();
 }
 
 void CKromeditDoc::AllocateCellArrays() {
@@ -127,6 +128,7 @@ bool CKromeditDoc::NewMap(int width, int height) {
     // Undo before the first press gives back this map, not zeros.
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
     m_bCanUndo = 0;
+    ResetHistory();
     SetModifiedFlag(false);
     UpdateAllViews(nullptr);
     MaximizeFirstViewFrame();
@@ -156,7 +158,12 @@ bool CKromeditDoc::OnOpenDocument(const std::string& path) {
 
 bool CKromeditDoc::OnSaveDocument(const std::string& path) {
     m_bCanUndo = 0;
-    return CDocumentBase::OnSaveDocument(path);
+    // The history stays: undoing past the save marks the map modified again.
+    if (!CDocumentBase::OnSaveDocument(path))
+        return false;
+    if (m_pHistory)
+        m_pHistory->MarkSaved();
+    return true;
 }
 
 void CKromeditDoc::OnPlayerTypes() {
@@ -167,12 +174,14 @@ void CKromeditDoc::OnPlayerTypes() {
         race[i] = m_sides[i];
     if (!m_pPlayerTypesDialog->Run(race))
         return;
+    StepScope step(*this);
     bool changed = false;
-    for (int i = 0; i < 8; ++i) {
-        const auto side = static_cast<uint8_t>(race[i]);
-        changed = changed || side != m_sides[i];
-        m_sides[i] = side;
-    }
+    for (int i = 0; i < 8; ++i)
+        changed = changed || static_cast<uint8_t>(race[i]) != m_sides[i];
+    if (changed && m_pHistory)
+        m_pHistory->SidesChanging(m_sides);
+    for (int i = 0; i < 8; ++i)
+        m_sides[i] = static_cast<uint8_t>(race[i]);
     // Sides are saved in the map: a change must not be lost without the save prompt.
     if (changed)
         SetModifiedFlag();

@@ -9,6 +9,7 @@
 #include "document/Palette.h"
 #include "document/TerrainLookup.h"
 #include "document/TileGroup.h"
+#include "document/UndoHistory.h"
 #include "document/UnitList.h"
 #include "platform/DocumentBase.h"
 #include "platform/LogPalette.h"
@@ -113,6 +114,30 @@ public:
     // notifies the views.
     void RestoreUndo();
 
+    // --- History (History.cpp) ---------------------------------------------------------------
+    // 1, the default, keeps only the one-step copy above; 2..kMaxUndoLevels keep that many steps
+    // of every change to the map, units and sides included. Out of range counts as 1. A change
+    // of levels on an open map keeps the newest steps.
+    void SetUndoLevels(int levels);
+    int UndoLevels() const { return m_nUndoLevels; }
+    bool KeepsHistory() const { return m_pHistory != nullptr; }
+    // A press and release of an editing tool: one step of the history, or the one-step copy
+    // (SaveUndo) when there is none.
+    void BeginStroke();
+    void EndStroke();
+    // Every operation that changes the map is one step; steps nest, so a stroke or a command
+    // that makes several changes is one. Nothing without a history. The outermost end sets
+    // the modified flag by the history: clear exactly when the map is as it was saved.
+    void BeginStep();
+    void EndStep();
+    // Edit > Undo and Redo. With a history they step through it and notify the views of the
+    // cells they changed; without one, CanUndo is m_bCanUndo and the rest does nothing.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    const CUndoHistory* History() const { return m_pHistory.get(); }
+
     // --- Terrain brush (implemented in TerrainBrush.cpp) --------------------------------------
     // Chooses a tile code for the pattern under rule 32902 Clean, 32903 Filler or 32904 Random;
     // returns it, 0 when no group fits. Draws from the process-wide random generator.
@@ -130,8 +155,8 @@ public:
 
     // --- Units and oil (Units.cpp) ----------------------------------------------------------
     // Inserts in drawing order (key m_y + m_nLayer; newest first among equals) and marks it.
-    // Does not test placement: callers do.
-    void AddUnit(int x, int y, int type, int owner);
+    // Does not test placement: callers do. Returns the unit's index.
+    int AddUnit(int x, int y, int type, int owner);
     // Unmarks and destroys the unit, then marks again every other unit overlapping it.
     void RemoveUnit(int index);
     void MarkUnit(int index);
@@ -157,6 +182,21 @@ public:
 
 private:
     void AllocateCellArrays();
+    // A fresh history for the map now held, or none at one level.
+    void ResetHistory();
+    MapCells Cells();
+    void NotifyHistoryArea(const Rect& area);
+    void RecordCell(size_t index) {
+        if (m_pHistory && !m_pHistory->IsTouched(index))
+            m_pHistory->Record(index, Cells());
+    }
+    struct StepScope {
+        explicit StepScope(CKromeditDoc& doc) : m_doc(doc) { doc.BeginStep(); }
+        ~StepScope() { m_doc.EndStep(); }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+        CKromeditDoc& m_doc;
+    };
     // ORs the unit's occupancy bit into its footprint's cells, or clears the bit it leaves.
     void ApplyUnitBit(int index, bool mark);
     void ApplyUnitBit(const CKromUnit& unit, bool mark);
@@ -189,6 +229,8 @@ private:
     std::vector<size_t> m_walkCells;
     INewMapDialog* m_pNewMapDialog = nullptr;
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
+    int m_nUndoLevels = 1;
+    std::unique_ptr<CUndoHistory> m_pHistory;
 };
 
 inline const TerrainTables& DocumentTerrain(const CKromeditDoc& doc) {

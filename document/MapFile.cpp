@@ -199,4 +199,5 @@ void CKromeditDoc::LoadMap(CByteArchive& ar) {
     m_pUndoTiles = std::make_unique<uint16_t[]>(n);
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
     m_pCellMarks = std::make_unique<uint8_t[]>(n);
+    ResetHistory();
 }

@@ -207,6 +207,7 @@ void CKromeditDoc::ClearCellMarks() {
 
 void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + x;
+    RecordCell(at);
     const uint8_t* marks = m_pCellMarks.get();
     bool fixed[4];
     uint8_t t[8];
@@ -282,6 +283,7 @@ void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
 void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
     if (!HasMap() || !IsInside(x, y))
         return;
+    StepScope step(*this);
     const int w = m_nWidth;
     uint16_t* tiles = m_pTiles.get();
     uint8_t* marks = m_pCellMarks.get();
@@ -291,6 +293,7 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
         marks[cell] = 0;
     m_walkCells.clear();
     const size_t at = static_cast<size_t>(y) * w + x;
+    RecordCell(at);
     tiles[at] = code;
     // A cell left without a tile keeps its terrain bits, as a failed re-choice does.
     if (code != 0 && TileGroupOf(code) != nullptr)

@@ -49,7 +49,7 @@ void CKromeditDoc::NotifyCell(int x, int y) {
     UpdateAllViews(nullptr, 0, &hint);
 }
 
-void CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
+int CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
     auto unit = std::make_unique<CKromUnit>();
     unit->m_x = x;
     unit->m_y = y;
@@ -67,10 +67,14 @@ void CKromeditDoc::AddUnit(int x, int y, int type, int owner) {
     const int count = m_units.GetSize();
     while (index < count && m_units[index]->m_y + m_units[index]->m_nLayer < key)
         ++index;
+    StepScope step(*this);
     m_units.InsertAt(index, std::move(unit));
+    if (m_pHistory)
+        m_pHistory->UnitAdded(index, *m_units[index]);
     MarkUnit(index);
     SetModifiedFlag();
     NotifyCell(x, y);
+    return index;
 }
 
 void CKromeditDoc::RemoveUnit(int index) {
@@ -81,7 +85,21 @@ void CKromeditDoc::RemoveUnit(int index) {
 }
 
 bool CKromeditDoc::RemoveUnitsIf(const std::function<bool(const CKromUnit&)>& remove) {
-    const std::vector<std::unique_ptr<CKromUnit>> gone = m_units.RemoveIf(remove);
+    StepScope step(*this);
+    std::vector<std::unique_ptr<CKromUnit>> gone;
+    if (m_pHistory) {
+        // Each as if the ones before it had gone already, which is how undo puts them back.
+        int index = 0, removed = 0;
+        gone = m_units.RemoveIf([&](const CKromUnit& unit) {
+            const bool out = remove(unit);
+            if (out)
+                m_pHistory->UnitRemoved(index - removed++, unit);
+            ++index;
+            return out;
+        });
+    } else {
+        gone = m_units.RemoveIf(remove);
+    }
     ForgetUnits(gone);
     return !gone.empty();
 }
@@ -114,10 +132,12 @@ void CKromeditDoc::ForgetUnits(const std::vector<std::unique_ptr<CKromUnit>>& go
 }
 
 void CKromeditDoc::MarkUnit(int index) {
+    StepScope step(*this);
     ApplyUnitBit(index, true);
 }
 
 void CKromeditDoc::UnmarkUnit(int index) {
+    StepScope step(*this);
     ApplyUnitBit(index, false);
 }
 
@@ -135,8 +155,10 @@ void CKromeditDoc::ApplyUnitBit(const CKromUnit& unit, bool mark) {
     const Rect r = FootprintRect(unit).Intersect(Rect(0, 0, m_nWidth, m_nHeight));
     for (int y = r.top; y < r.bottom; ++y) {
         uint16_t* row = &m_pSquares[static_cast<size_t>(y) * m_nWidth];
-        for (int x = r.left; x < r.right; ++x)
+        for (int x = r.left; x < r.right; ++x) {
+            RecordCell(static_cast<size_t>(y) * m_nWidth + x);
             row[x] = static_cast<uint16_t>(mark ? row[x] | bit : row[x] & ~bit);
+        }
     }
 }
 
@@ -210,16 +232,21 @@ void CKromeditDoc::DeselectAll() {
 }
 
 void CKromeditDoc::SetOwnerOfSelected(int owner) {
+    StepScope step(*this);
     for (int i = 0; i < m_units.GetSize(); ++i) {
         CKromUnit& unit = *m_units[i];
-        if (unit.IsSelected() && unit.m_nPlayer != kNeutralPlayer)
+        if (unit.IsSelected() && unit.m_nPlayer != kNeutralPlayer) {
+            if (m_pHistory && unit.m_nPlayer != static_cast<uint8_t>(owner))
+                m_pHistory->OwnerChanging(i, unit.m_nPlayer);
             unit.m_nPlayer = static_cast<uint8_t>(owner);
+        }
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr);
 }
 
 void CKromeditDoc::DeleteSelected() {
+    StepScope step(*this);
     RemoveUnitsIf([](const CKromUnit& unit) { return unit.IsSelected(); });
     SetModifiedFlag();
     UpdateAllViews(nullptr);
@@ -243,6 +270,8 @@ uint16_t CKromeditDoc::OilAmount(int x, int y) const {
 
 void CKromeditDoc::SetOilAmount(int x, int y, uint16_t amount) {
     const size_t i = static_cast<size_t>(y) * m_nWidth + x;
+    RecordCell(i);
+    RecordCell(i + 1);
     m_pOil[i] = static_cast<uint8_t>(amount);
     m_pOil[i + 1] = static_cast<uint8_t>(amount >> 8);
 }
@@ -253,6 +282,7 @@ void CKromeditDoc::IncreaseOil(int x, int y) {
     const uint16_t amount = OilAmount(x, y);
     if (amount >= kOilMaximum)
         return;
+    StepScope step(*this);
     SetOilAmount(x, y, static_cast<uint16_t>(amount + kOilPerLevel));
     SetModifiedFlag();
     NotifyCell(x, y);
@@ -264,6 +294,7 @@ void CKromeditDoc::DecreaseOil(int x, int y) {
     const uint16_t amount = OilAmount(x, y);
     if (amount == 0)
         return;
+    StepScope step(*this);
     // An amount from a file need not be a whole level: stop at 0 rather than wrap.
     SetOilAmount(x, y, amount > kOilPerLevel ? static_cast<uint16_t>(amount - kOilPerLevel) : 0);
     SetModifiedFlag();

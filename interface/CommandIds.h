@@ -11,6 +11,18 @@ constexpr unsigned ID_PATTERN_CLEAN = 32902;
 constexpr unsigned ID_PATTERN_FILLER = 32903;
 constexpr unsigned ID_PATTERN_RANDOM = 32904;
 
+// Brush size and shape of the terrain tools.
+constexpr unsigned ID_BRUSH_SIZE_1 = 32920;
+constexpr unsigned ID_BRUSH_SIZE_2 = 32921;
+constexpr unsigned ID_BRUSH_SIZE_3 = 32922;
+constexpr unsigned ID_BRUSH_SIZE_5 = 32923;
+constexpr unsigned ID_SHAPE_POINT = 32925;
+constexpr unsigned ID_SHAPE_RECTANGLE = 32926;
+constexpr unsigned ID_SHAPE_FILL = 32927;
+
+// Edit > Preferences.
+constexpr unsigned ID_EDIT_PREFERENCES = 32830;
+
 // Tools.
 constexpr unsigned ID_TOOL_GRAB = 32905;
 constexpr unsigned ID_TOOL_WATER = 32906;
@@ -30,6 +42,7 @@ constexpr unsigned ID_OWNER_FIRST = 33200;
 constexpr unsigned ID_OWNER_LAST = 33207;
 
 constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_EDIT_REDO = 57644;
 
 // View menu of the map window.
 constexpr unsigned ID_VIEW_ANIMATE = 32810;

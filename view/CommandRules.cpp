@@ -62,7 +62,10 @@ bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const Fr
             out.checked = edit.m_nPattern == id;
         return true;
     case ID_EDIT_UNDO:
-        out.enabled = doc.m_bCanUndo != 0;
+        out.enabled = doc.CanUndo();
+        return true;
+    case ID_EDIT_REDO:
+        out.enabled = doc.CanRedo();
         return true;
     case ID_EDIT_DELETE:
         out.enabled = doc.CountSelected(nullptr) >= 1;

@@ -30,8 +30,17 @@ void DeleteCommand(CKromeditDoc& doc) {
 void UndoCommand(CKromeditDoc& doc) {
     if (!Enabled(doc, ID_EDIT_UNDO))
         return;
+    if (doc.KeepsHistory()) {
+        doc.Undo();
+        return;
+    }
     doc.RestoreUndo();
     doc.UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void RedoCommand(CKromeditDoc& doc) {
+    if (Enabled(doc, ID_EDIT_REDO))
+        doc.Redo();
 }
 
 void ShadeCommand(EditingState& edit, unsigned id) {

@@ -11,6 +11,8 @@ void OwnerCommand(CKromeditDoc& doc, unsigned id, unsigned& currentOwner);
 void DeleteCommand(CKromeditDoc& doc);
 // Edit > Undo, enabled while the document can undo: the tiles go back, the whole map is redrawn.
 void UndoCommand(CKromeditDoc& doc);
+// Edit > Redo, enabled while the history has a step undone.
+void RedoCommand(CKromeditDoc& doc);
 
 // Light/Dark and Clean/Filler/Random, while the current tool offers them.
 void ShadeCommand(EditingState& edit, unsigned id);

@@ -15,6 +15,7 @@
 #include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "platform/WindowTimers.h"
+#include "view/EditShapes.h"
 #include "view/PassabilityOverlay.h"
 #include "view/SurfaceDrawing.h"
 #include "view/ToolRules.h"
@@ -60,6 +61,8 @@ CKromeditView::CKromeditView(CKromeditDoc& doc, IEditingStateHost& editing, ISta
 
 CKromeditView::~CKromeditView() {
     m_pTimers.reset();
+    if (m_bStroke)
+        m_doc.EndStroke();
 }
 
 CSplitter* CKromeditView::CreateSplitter(QWidget* parent, CKromeditDoc& doc,
@@ -414,7 +417,10 @@ void CKromeditView::OnLButtonDown(unsigned flags, QPoint point) {
                    (m_nMouseFlags & kMouseShift) != 0);
         return;
     }
-    m_doc.SaveUndo();
+    m_doc.BeginStroke();
+    m_bStroke = true;
+    m_bHasStrokeCell = false;
+    m_bShapeDone = false;
     m_pTimers->SetTimer(ID_TIMER_SCROLL, kScrollTimerPeriod);
     OnMouseMove(point);
 }
@@ -429,7 +435,8 @@ void CKromeditView::OnMouseMove(QPoint point) {
     const unsigned tool = m_editing.GetCurTool();
     const ToolPosition position =
         ApplyPositionRule(PositionRuleOf(tool), map.x(), map.y(), m_doc.m_nWidth, m_doc.m_nHeight);
-    if ((m_nMouseFlags & kMouseLeftButton) && !m_bActed) {
+    const bool held = (m_nMouseFlags & kMouseLeftButton) != 0;
+    if (held && !ActWithShape(position) && !m_bActed) {
         const ToolState state{tool, m_editing.GetShade(), m_editing.GetPattern(),
                               m_editing.GetOwner()};
         m_bActed = ActWithTool(m_doc, state, position.cellX, position.cellY, m_nMouseFlags);
@@ -438,7 +445,21 @@ void CKromeditView::OnMouseMove(QPoint point) {
     if (moved) {
         InvalidateMapRect(m_rcCursor);
         m_ptCursor = QPoint(position.x, position.y);
-        m_rcCursor = CursorRectOf(tool, position.x, position.y, m_rcCursor);
+        TerrainPaint paint;
+        const bool terrain = TerrainOfTool(tool, m_editing.GetShade(), m_editing.GetPattern(), paint);
+        if (held && m_bStroke && terrain && m_editing.GetShape() == ID_SHAPE_RECTANGLE &&
+            m_bHasStrokeCell) {
+            // The rectangle so far, from the press's cell to this one.
+            const Rect cells(std::min(m_ptStrokeCell.x(), position.cellX),
+                             std::min(m_ptStrokeCell.y(), position.cellY),
+                             std::max(m_ptStrokeCell.x(), position.cellX) + 1,
+                             std::max(m_ptStrokeCell.y(), position.cellY) + 1);
+            m_rcCursor = Rect(cells.left * kCellPixels, cells.top * kCellPixels,
+                              cells.right * kCellPixels, cells.bottom * kCellPixels);
+        } else {
+            const int brush = m_editing.GetShape() == ID_SHAPE_POINT ? m_editing.GetBrushSize() : 1;
+            m_rcCursor = CursorRectOf(tool, position.x, position.y, m_rcCursor, brush);
+        }
         InvalidateMapRect(m_rcCursor);
         m_bActed = false;
     }
@@ -453,10 +474,72 @@ void CKromeditView::OnMouseMove(QPoint point) {
     }
 }
 
+bool CKromeditView::ActWithShape(const ToolPosition& position) {
+    TerrainPaint paint;
+    if (!m_bStroke ||
+        !TerrainOfTool(m_editing.GetCurTool(), m_editing.GetShade(), m_editing.GetPattern(), paint))
+        return false;
+    const QPoint cell(position.cellX, position.cellY);
+    const unsigned shape = m_editing.GetShape();
+    if (shape == ID_SHAPE_RECTANGLE) {
+        // Painted at the release.
+        if (!m_bHasStrokeCell)
+            m_ptStrokeCell = cell;
+        m_bHasStrokeCell = true;
+        return true;
+    }
+    if (shape == ID_SHAPE_FILL) {
+        if (!m_bShapeDone)
+            PaintFill(m_doc, cell.x(), cell.y(), paint.code, paint.rule);
+        m_bShapeDone = true;
+        return true;
+    }
+    const int brush = m_editing.GetBrushSize();
+    if (m_editing.GetSmoothStrokes()) {
+        // Every cell from the one painted last to this one, that one excepted.
+        if (m_bHasStrokeCell && cell == m_ptStrokeCell)
+            return true;
+        std::vector<CellPoint> line;
+        if (m_bHasStrokeCell)
+            LineCells(m_ptStrokeCell.x(), m_ptStrokeCell.y(), cell.x(), cell.y(), line);
+        else
+            line.push_back({cell.x(), cell.y()});
+        for (size_t i = m_bHasStrokeCell ? 1 : 0; i < line.size(); ++i)
+            PaintBrush(m_doc, line[i].x, line[i].y, brush, paint.code, paint.rule);
+        m_ptStrokeCell = cell;
+        m_bHasStrokeCell = true;
+        return true;
+    }
+    if (brush <= 1)
+        return false;
+    if (!m_bActed)
+        PaintBrush(m_doc, cell.x(), cell.y(), brush, paint.code, paint.rule);
+    m_bActed = true;
+    return true;
+}
+
 void CKromeditView::OnLButtonUp(unsigned flags) {
     m_nMouseFlags = flags;
     m_bActed = false;
     m_pTimers->KillTimer(ID_TIMER_SCROLL);
+    if (!m_bStroke)
+        return;
+    TerrainPaint paint;
+    if (m_bHasStrokeCell && m_editing.GetShape() == ID_SHAPE_RECTANGLE &&
+        TerrainOfTool(m_editing.GetCurTool(), m_editing.GetShade(), m_editing.GetPattern(),
+                      paint)) {
+        const QPoint end(m_ptCursor.x() / kCellPixels, m_ptCursor.y() / kCellPixels);
+        PaintRectangle(m_doc, {m_ptStrokeCell.x(), m_ptStrokeCell.y()}, {end.x(), end.y()},
+                       paint.code, paint.rule);
+        // The frame goes back to the brush's.
+        InvalidateMapRect(m_rcCursor);
+        m_rcCursor = CursorRectOf(m_editing.GetCurTool(), m_ptCursor.x(), m_ptCursor.y(),
+                                  m_rcCursor);
+        InvalidateMapRect(m_rcCursor);
+    }
+    m_bStroke = false;
+    m_bHasStrokeCell = false;
+    m_doc.EndStroke();
 }
 
 void CKromeditView::TimerHandler(void* owner, unsigned id) {

@@ -39,6 +39,7 @@
 #include "platform/Rect.h"
 #include "platform/ScrollViewBase.h"
 #include "view/MapRenderer.h"
+#include "view/ToolRules.h"
 #include "view/ViewHost.h"
 #include "view/Viewport.h"
 
@@ -128,6 +129,9 @@ private:
     void OnLButtonDown(unsigned flags, QPoint point);
     void OnMouseMove(QPoint point);
     void OnLButtonUp(unsigned flags);
+    // The terrain tool's shapes beyond a single cell, while the button is held; false when the
+    // tool acts by the single cell's rule.
+    bool ActWithShape(const ToolPosition& position);
     void OnTimer(unsigned id);
     static void TimerHandler(void* owner, unsigned id);
 
@@ -145,6 +149,12 @@ private:
     // The same pixels as m_offscreen, as the renderer draws into them.
     Surface m_renderTarget{0, 0, nullptr};
     Rect m_rcCursor;
+    // From a press to its release (not Grab): the document's stroke is open.
+    bool m_bStroke = false;
+    // Smooth strokes: the cell painted last in this stroke. Rectangle: the cell of the press.
+    bool m_bHasStrokeCell = false;
+    QPoint m_ptStrokeCell;
+    bool m_bShapeDone = false; // Fill has filled in this stroke
 
     CMapRenderer m_renderer;
     std::unique_ptr<CWindowTimers> m_pTimers;

@@ -8,6 +8,7 @@
 #include "engine/Sprites.h"
 #include "engine/UnitTypes.h"
 #include "interface/CommandIds.h"
+#include "view/EditShapes.h"
 
 namespace {
 
@@ -161,7 +162,12 @@ std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY) {
     return status;
 }
 
-Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous) {
+Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous, int brushSize) {
+    if (tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK && brushSize > 1) {
+        const Rect cells = BrushCells(0, 0, brushSize);
+        return Rect(x + cells.left * kCellPixels, y + cells.top * kCellPixels,
+                    x + cells.right * kCellPixels, y + cells.bottom * kCellPixels);
+    }
     if ((tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK) || tool == ID_TOOL_OIL)
         return Rect(x, y, x + kCellPixels, y + kCellPixels);
     if (tool >= ID_UNIT_FIRST && tool <= ID_UNIT_LAST) {

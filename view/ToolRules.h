@@ -69,9 +69,9 @@ const CKromUnit* UnitAtCell(const CKromeditDoc& doc, int cellX, int cellY);
 std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY);
 
 // The cursor rectangle in map pixels after the cursor moved to the snapped position (x, y): the
-// cell for terrain tools and Oil, the unit's footprint for unit tools; Grab and the walls keep
-// the previous one.
-Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous);
+// cell for Oil, the brush's cells for terrain tools (brushSize cells square, see BrushCells),
+// the unit's footprint for unit tools; Grab and the walls keep the previous one.
+Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous, int brushSize = 1);
 
 enum class CursorFrame { None, White, Red };
 

@@ -9,6 +9,7 @@
 #include "interface/CommandIds.h"
 #include "tools/cli/CliDialogs.h"
 #include "view/EditCommands.h"
+#include "view/EditShapes.h"
 #include "view/ToolRules.h"
 
 struct EditOperation {
@@ -91,10 +92,11 @@ std::string TypeName(int type) {
 
 std::span<const EditOperation> CEditScript::Operations() {
     static const EditOperation kOperations[] = {
-        {"paint", "X Y CODE [clean|filler|random]", 3, 4, &CEditScript::Paint,
+        {"paint", "X Y CODE [clean|filler|random] [--size N]", 3, 6, &CEditScript::Paint,
          "terrain CODE at the cell, the transitions around it repaired: 1 dark water,\n"
          "  2 water, 3 dark dirt, 4 dirt, 5 dark grass, 6 grass, 7 trees, 8 rock, 9 human\n"
-         "  wall, 10 orc wall (clean by default)"},
+         "  wall, 10 orc wall (clean by default); --size 2, 3 or 5 paints the editor's\n"
+         "  brush of that many cells square around the cell, row by row"},
         {"rect", "X0 Y0 X1 Y1 CODE [rule]", 5, 6, &CEditScript::Rect,
          "paint over the rectangle, both corner cells included, cell by cell in row order,\n"
          "  after one undo copy as a press takes it"},
@@ -211,17 +213,35 @@ std::string CEditScript::OutsideTheMap(int x, int y) const {
            std::to_string(m_doc.m_nWidth) + " x " + std::to_string(m_doc.m_nHeight) + " map";
 }
 
-bool CEditScript::Paint(const Words& w, std::string& error) {
+bool CEditScript::Paint(const Words& all, std::string& error) {
+    Words w;
+    int size = 1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] != "--size") {
+            w.push_back(all[i]);
+            continue;
+        }
+        if (i + 1 >= all.size() || !ParseInt(all[i + 1], 1, 5, size) || !IsBrushSize(size))
+            return Fail(error, "brush size must be 1, 2, 3 or 5, not \"" +
+                                   (i + 1 < all.size() ? all[i + 1] : std::string()) + "\"");
+        ++i;
+    }
+    if (w.size() < 4 || w.size() > 5)
+        return UsageOf(*FindOperation("paint"), error);
     int x = 0, y = 0, code = 0;
     bool inside = false;
     unsigned rule = 0;
     if (!ParseCell(w, 1, x, y, inside, error) || !TerrainCode(w[3], code, error) ||
         !VariantRule(w, 4, rule, error))
         return false;
-    if (!inside)
+    if (!inside) {
         Refuse(OutsideTheMap(x, y));
-    else
-        PaintCell(m_doc, x, y, uint8_t(code), rule);
+        return true;
+    }
+    PaintBrush(m_doc, x, y, size, uint8_t(code), rule);
+    const ::Rect brush = BrushCells(x, y, size);
+    if (brush.Intersect(::Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight)) != brush)
+        Refuse("the part outside the map was left out");
     return true;
 }
 
@@ -243,10 +263,9 @@ bool CEditScript::Rect(const Words& w, std::string& error) {
                std::to_string(m_doc.m_nHeight) + " map");
         return true;
     }
-    m_doc.SaveUndo();
-    for (int y = cells.top; y < cells.bottom; ++y)
-        for (int x = cells.left; x < cells.right; ++x)
-            PaintCell(m_doc, x, y, uint8_t(code), rule);
+    m_doc.BeginStroke();
+    PaintRectangle(m_doc, {x0, y0}, {x1, y1}, uint8_t(code), rule);
+    m_doc.EndStroke();
     if (!in0 || !in1)
         Refuse("the part outside the map was left out");
     return true;
@@ -263,36 +282,9 @@ bool CEditScript::Fill(const Words& w, std::string& error) {
         Refuse(OutsideTheMap(x0, y0));
         return true;
     }
-    const int width = m_doc.m_nWidth, height = m_doc.m_nHeight;
-    auto edgesAt = [&](int x, int y, uint8_t out[8]) {
-        m_doc.GetTileEdges(m_doc.m_pTiles[size_t(y) * width + x], out);
-    };
-    uint8_t start[8];
-    edgesAt(x0, y0, start);
-    // The region is found before anything is painted: painting changes the tiles around it.
-    std::vector<uint8_t> in(m_doc.CellCount(), 0);
-    std::vector<std::pair<int, int>> todo{{x0, y0}};
-    in[size_t(y0) * width + x0] = 1;
-    while (!todo.empty()) {
-        const auto [x, y] = todo.back();
-        todo.pop_back();
-        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-        for (const auto& n : next) {
-            if (!m_doc.IsInside(n[0], n[1]) || in[size_t(n[1]) * width + n[0]])
-                continue;
-            uint8_t edges[8];
-            edgesAt(n[0], n[1], edges);
-            if (!std::equal(edges, edges + 8, start))
-                continue;
-            in[size_t(n[1]) * width + n[0]] = 1;
-            todo.push_back({n[0], n[1]});
-        }
-    }
-    m_doc.SaveUndo();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (in[size_t(y) * width + x])
-                PaintCell(m_doc, x, y, uint8_t(code), rule);
+    m_doc.BeginStroke();
+    PaintFill(m_doc, x0, y0, uint8_t(code), rule);
+    m_doc.EndStroke();
     return true;
 }
 
@@ -372,7 +364,8 @@ bool CEditScript::Delete(const Words&, std::string&) {
 }
 
 bool CEditScript::Press(const Words&, std::string&) {
-    m_doc.SaveUndo();
+    m_doc.BeginStroke();
+    m_doc.EndStroke();
     return true;
 }
 
