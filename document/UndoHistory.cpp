@@ -22,7 +22,7 @@ struct UnitFields {
 };
 
 UnitFields FieldsOf(const CKromUnit& unit) {
-    return {unit.m_x,      unit.m_y,     unit.m_nType,   unit.m_nFacing,
+    return {unit.m_x,       unit.m_y,      unit.m_nType,   unit.m_nFacing,
             unit.m_nPlayer, unit.m_nLayer, unit.m_nAmount, unit.m_nFlags};
 }
 
@@ -154,8 +154,8 @@ void CUndoHistory::Record(size_t index, const MapCells& map) {
         Forget();
         return;
     }
-    m_open.push_back(Cell{static_cast<uint32_t>(index), map.tiles[index], map.squares[index],
-                          map.oil[index]});
+    m_open.push_back(
+        Cell{static_cast<uint32_t>(index), map.tiles[index], map.squares[index], map.oil[index]});
     m_pTouched[index] = static_cast<uint32_t>(m_open.size());
 }
 
@@ -224,12 +224,10 @@ bool CUndoHistory::End(const MapCells& map, Rect& area) {
     for (const Cell& c : kept)
         step->area = step->area.Union(CellRect(c.index, map.width));
     for (const UnitChange& u : step->units) {
-        const UnitFields f = u.kind == UnitChange::Kind::Owner
-                                 ? FieldsOf(*(*map.units)[u.index])
-                                 : u.unit;
-        step->area = step->area.Union(
-            Rect(f.x, f.y, f.x + int(UnitCellFootprint(f.type).width),
-                 f.y + int(UnitCellFootprint(f.type).height)));
+        const UnitFields f =
+            u.kind == UnitChange::Kind::Owner ? FieldsOf(*(*map.units)[u.index]) : u.unit;
+        step->area = step->area.Union(Rect(f.x, f.y, f.x + int(UnitCellFootprint(f.type).width),
+                                           f.y + int(UnitCellFootprint(f.type).height)));
     }
     area = step->area;
     if (kept.size() > kPackAbove)

@@ -8,8 +8,7 @@
 #include "view/ToolRules.h"
 
 bool IsBrushSize(int size) {
-    return std::find(std::begin(kBrushSizes), std::end(kBrushSizes), size) !=
-           std::end(kBrushSizes);
+    return std::find(std::begin(kBrushSizes), std::end(kBrushSizes), size) != std::end(kBrushSizes);
 }
 
 Rect BrushCells(int cellX, int cellY, int size) {
@@ -22,7 +21,8 @@ void PaintBrush(CKromeditDoc& doc, int cellX, int cellY, int size, uint8_t code,
         PaintCell(doc, cellX, cellY, code, rule);
         return;
     }
-    const Rect cells = BrushCells(cellX, cellY, size).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
+    const Rect cells =
+        BrushCells(cellX, cellY, size).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
     for (int y = cells.top; y < cells.bottom; ++y)
         for (int x = cells.left; x < cells.right; ++x)
             PaintCell(doc, x, y, code, rule);

@@ -6,8 +6,9 @@
 #include <span>
 
 struct EditorSettings {
-    int m_nUndoLevels = 1;       // 1..256; 1 is the one-step copy of the tiles
-    bool m_bSmoothStrokes = false; // a stroke paints every cell on the line between two pointer cells
+    int m_nUndoLevels = 1; // 1..256; 1 is the one-step copy of the tiles
+    bool m_bSmoothStrokes =
+        false; // a stroke paints every cell on the line between two pointer cells
     bool m_bUnitClipboard = false; // Cut, Copy and Paste carry units
 
     bool operator==(const EditorSettings&) const = default;

@@ -446,7 +446,8 @@ void CKromeditView::OnMouseMove(QPoint point) {
         InvalidateMapRect(m_rcCursor);
         m_ptCursor = QPoint(position.x, position.y);
         TerrainPaint paint;
-        const bool terrain = TerrainOfTool(tool, m_editing.GetShade(), m_editing.GetPattern(), paint);
+        const bool terrain =
+            TerrainOfTool(tool, m_editing.GetShade(), m_editing.GetPattern(), paint);
         if (held && m_bStroke && terrain && m_editing.GetShape() == ID_SHAPE_RECTANGLE &&
             m_bHasStrokeCell) {
             // The rectangle so far, from the press's cell to this one.
@@ -533,8 +534,8 @@ void CKromeditView::OnLButtonUp(unsigned flags) {
                        paint.code, paint.rule);
         // The frame goes back to the brush's.
         InvalidateMapRect(m_rcCursor);
-        m_rcCursor = CursorRectOf(m_editing.GetCurTool(), m_ptCursor.x(), m_ptCursor.y(),
-                                  m_rcCursor);
+        m_rcCursor =
+            CursorRectOf(m_editing.GetCurTool(), m_ptCursor.x(), m_ptCursor.y(), m_rcCursor);
         InvalidateMapRect(m_rcCursor);
     }
     m_bStroke = false;

@@ -33,8 +33,7 @@ struct PasteResult {
 // and their owners; a group with sea or air units moves by even cells only, so that they keep
 // standing on even cells. Each goes through the placement rules as the unit tool would; the
 // refused ones are skipped. The placed units become the selection. One step of the history.
-PasteResult PasteUnits(CKromeditDoc& doc, const std::vector<ClipUnit>& units, int cellX,
-                       int cellY);
+PasteResult PasteUnits(CKromeditDoc& doc, const std::vector<ClipUnit>& units, int cellX, int cellY);
 
 // The status line's report of a paste.
 std::string PasteReport(const PasteResult& result);

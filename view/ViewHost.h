@@ -17,7 +17,7 @@ public:
     // View > Passability: each cell tinted by what may stand there. Off unless a host has it.
     virtual bool GetPassabilityView() const { return false; }
     // Beyond the 0.5 editor; the defaults are its behaviour.
-    virtual int GetBrushSize() const { return 1; }         // 1, 2, 3 or 5 cells square
+    virtual int GetBrushSize() const { return 1; }               // 1, 2, 3 or 5 cells square
     virtual unsigned GetShape() const { return ID_SHAPE_POINT; } // ID_SHAPE_*
     virtual bool GetSmoothStrokes() const { return false; }
 };
