@@ -1,10 +1,13 @@
-// The three dialogs driven as a user drives them: clicks, keys, Escape and the close box, on a
+// The dialogs driven as a user drives them: clicks, keys, Escape and the close box, on a
 // real document where the dialog answers its question.
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -12,6 +15,8 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
+#include "dialogs/PreferencesDlg.h"
+#include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
 #include "support/GameData.h"
 
@@ -101,6 +106,10 @@ private slots:
     void AboutShowsItsTextsAndClosesEveryWay_data();
     void AboutShowsItsTextsAndClosesEveryWay();
     void RadioButtonsAreRadioButtonsToAScreenReader();
+    void PreferencesOkAppliesAndCancelKeeps_data();
+    void PreferencesOkAppliesAndCancelKeeps();
+    void PreferencesByKeyboardAlone();
+    void SettingsOutOfRangeReadAsTheDefaults();
 };
 
 void DialogsTest::NewMapMakesTheChosenSize_data() {
@@ -373,6 +382,104 @@ void DialogsTest::RadioButtonsAreRadioButtonsToAScreenReader() {
     QVERIFY(chosenOrc.checked);
     QCOMPARE(race[2], 1);
     QCOMPARE(race[1], 1);
+}
+
+void DialogsTest::PreferencesOkAppliesAndCancelKeeps_data() {
+    QTest::addColumn<std::vector<Action>>("actions");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("smooth");
+    QTest::addColumn<bool>("clipboard");
+    const Action set40 = [](QDialog& d) {
+        auto* spin = d.findChild<QSpinBox*>();
+        QVERIFY(spin);
+        spin->setValue(40);
+    };
+    const Action smooth = [](QDialog& d) {
+        for (QCheckBox* box : d.findChildren<QCheckBox*>())
+            if (box->text() == "&Smooth strokes")
+                return QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QFAIL("no Smooth strokes");
+    };
+    QTest::newRow("OK at once keeps")
+        << std::vector<Action>{ClickButton("&OK")} << 1 << false << true;
+    QTest::newRow("levels and smooth, OK")
+        << std::vector<Action>{set40, smooth, ClickButton("&OK")} << 40 << true << true;
+    QTest::newRow("Cancel after changes")
+        << std::vector<Action>{set40, smooth, ClickButton("&Cancel")} << 1 << false << true;
+    QTest::newRow("Escape after changes")
+        << std::vector<Action>{set40, smooth, Key(Qt::Key_Escape)} << 1 << false << true;
+    QTest::newRow("close box after changes")
+        << std::vector<Action>{smooth, CloseBox()} << 1 << false << true;
+}
+
+void DialogsTest::PreferencesOkAppliesAndCancelKeeps() {
+    QFETCH(std::vector<Action>, actions);
+    CPreferencesDlg dialog;
+    EditorSettings settings;
+    settings.m_bUnitClipboard = true;
+    Perform(actions);
+    dialog.Run(settings);
+    QVERIFY(!dialog.property("leftOpen").toBool());
+    QFETCH(int, levels);
+    QFETCH(bool, smooth);
+    QFETCH(bool, clipboard);
+    QCOMPARE(settings.m_nUndoLevels, levels);
+    QCOMPARE(settings.m_bSmoothStrokes, smooth);
+    QCOMPARE(settings.m_bUnitClipboard, clipboard);
+}
+
+void DialogsTest::PreferencesByKeyboardAlone() {
+    CPreferencesDlg dialog;
+    QStringList visited;
+    WhenModal([&](QDialog& d) {
+        // Tab goes through every setting and the buttons, and round again.
+        for (int i = 0; i < 6; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            auto* button = qobject_cast<QAbstractButton*>(focus);
+            visited << (button ? button->text() : focus ? focus->metaObject()->className() : "?");
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        // each mnemonic reaches its setting: Alt+U the levels, Alt+S and Alt+B the switches
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.Control(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "256");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        (void)QTest::qWaitFor([&d] { return !d.isVisible(); }, 500);
+        if (d.isVisible())
+            d.reject();
+    });
+    EditorSettings settings;
+    QVERIFY(dialog.Run(settings));
+    QCOMPARE(visited, (QStringList{"QSpinBox", "&Smooth strokes", "Units on the clip&board", "&OK",
+                                   "&Cancel", "QSpinBox"}));
+    QCOMPARE(settings.m_nUndoLevels, 256);
+    QVERIFY(settings.m_bSmoothStrokes);
+    QVERIFY(settings.m_bUnitClipboard);
+}
+
+void DialogsTest::SettingsOutOfRangeReadAsTheDefaults() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName("kromedit-test");
+    QCoreApplication::setApplicationName("dialogs-settings");
+    QSettings().clear();
+    QCOMPARE(LoadEditorSettings(), EditorSettings{});
+    EditorSettings chosen;
+    chosen.m_nUndoLevels = 100;
+    chosen.m_bUnitClipboard = true;
+    SaveEditorSettings(chosen);
+    QCOMPARE(LoadEditorSettings(), chosen);
+    QCOMPARE(QSettings().value("Settings/UndoLevels").toInt(), 100);
+    {
+        QSettings profile;
+        profile.setValue("Settings/UndoLevels", 0);
+        profile.setValue("Settings/SmoothStrokes", 7);
+        profile.setValue("Settings/UnitClipboard", "yes");
+    }
+    QCOMPARE(LoadEditorSettings(), EditorSettings{});
+    QSettings().clear();
 }
 
 QTEST_MAIN(DialogsTest)
