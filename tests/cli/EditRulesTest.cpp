@@ -1,5 +1,5 @@
 // kromedit-cli's edit command against the editor's rules: the owner command on one selected
-// unit, and the variant range each paint rule draws from.
+// unit, the variant range each paint rule draws from, and the brush size of paint.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,3 +119,20 @@ TEST_F(CliEditRules, EachPaintRuleDrawsFromItsOwnVariants) {
 }
 
 } // namespace
+
+TEST_F(CliEditRules, PaintWithASizePaintsTheBrushAsOnePaintACell) {
+    // the 3-cell brush around 10 10 is its nine cells in row order, with the same draws
+    std::string oneByOne;
+    for (int y = 9; y <= 11; ++y)
+        for (int x = 9; x <= 11; ++x)
+            oneByOne += "paint " + std::to_string(x) + " " + std::to_string(y) + " 7 random\n";
+    const json expected = Edit(oneByOne);
+    EXPECT_EQ(Edit("paint 10 10 7 random --size 3\n")["tiles"], expected["tiles"]);
+    EXPECT_EQ(Edit("paint --size 3 10 10 7 random\n")["tiles"], expected["tiles"]);
+    EXPECT_EQ(Edit("paint 10 10 7 --size 1\n")["tiles"], Edit("paint 10 10 7\n")["tiles"]);
+
+    for (const char* bad : {"paint 1 1 7 --size 4\n", "paint 1 1 7 --size\n",
+                            "paint 1 1 --size 2\n", "paint 1 1 7 clean 2 --size 2\n"}) {
+        EXPECT_EQ(Run("edit --dry-run '" + m_map + "'", bad), 2) << bad;
+    }
+}
