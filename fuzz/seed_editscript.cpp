@@ -1,9 +1,64 @@
-// Writes the seed corpus of fuzz_editscript: one script per operation family, and the demo
-// map's own script.
+// Writes the seed corpus of fuzz_editscript: one script per operation family, and a long
+// session of the size a real edit takes, so that the fuzzer starts from inputs of that length.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// About 6 KB of every operation in turn over the target's 24 x 20 map, ending with undo; a
+// fixed generator keeps the seed the same from build to build.
+std::string LongSession() {
+    uint32_t state = 2024;
+    const auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const char* const rules[] = {"", " clean", " filler", " random"};
+    std::string text = "# a long session\nside 2 orc\nside 5 orc\n";
+    while (text.size() < 6000) {
+        const unsigned x = next(24), y = next(20);
+        switch (next(9)) {
+        case 0:
+            text += "paint " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(1 + next(10)) + rules[next(4)] + "\n";
+            break;
+        case 1:
+            text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(x + next(6)) + " " + std::to_string(y + next(6)) + " " +
+                    std::to_string(1 + next(10)) + rules[next(4)] + "\n";
+            break;
+        case 2:
+            text += "fill " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(1 + next(10)) + "\n";
+            break;
+        case 3:
+        case 4:
+            text += "place " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(next(93)) + " " + std::to_string(1 + next(8)) + "\n";
+            break;
+        case 5:
+            text += "oil " + std::to_string(x & ~1u) + " " + std::to_string(y & ~1u) +
+                    (next(3) ? " up\n" : " down\n");
+            break;
+        case 6:
+            text += "select " + std::to_string(x) + " " + std::to_string(y) +
+                    (next(2) ? " toggle\n" : "\n");
+            break;
+        case 7:
+            text += next(2) ? "owner " + std::to_string(1 + next(8)) + "\n" : "delete\n";
+            break;
+        default:
+            text += next(2) ? "press\n" : "undo\n";
+            break;
+        }
+    }
+    return text + "deselect\nundo\n";
+}
+
+} // namespace
 
 static bool WriteSeeds(const std::string& folder) {
     const std::vector<std::pair<const char*, std::string>> scripts = {
@@ -14,6 +69,7 @@ static bool WriteSeeds(const std::string& folder) {
         {"oil", "rect 0 0 9 9 2\noil 4 4 up\noil 4 4 up\noil 4 4 down\noil 5 4 up\n"},
         {"sides", "side 1 orc\nside 8 human\npress\npaint 1 1 8\nundo\n# done\n\n"},
         {"bad", "paint x 1 2\n"},
+        {"long-session", LongSession()},
     };
     for (const auto& [name, text] : scripts)
         if (!WriteSeedFile(folder, name, std::vector<uint8_t>(text.begin(), text.end())))

@@ -32,7 +32,8 @@ public:
     virtual ~CDocumentMessages() = default;
     virtual void ShowMessage(const std::string& text) = 0;
     // A failed open or save of path, with why where the system said (else reason is empty).
-    // The desktop shows the text alone; the command-line tool names the path and the reason.
+    // By default the text alone; the desktop puts the path and the reason under it, the
+    // command-line tool around it.
     virtual void ShowFileMessage(const std::string& text, const std::string& path,
                                  const std::string& reason) {
         (void)path;
@@ -89,12 +90,13 @@ public:
     // Serialize into an unnamed file in path's folder (a named temporary file where the file
     // system has none), renamed over path only when complete; a failure leaves the old file
     // and reports "Failed to save document." (or "Destination disk drive is full."). A target
-    // that exists and is read-only or not a regular file (directory, FIFO, device) is refused
-    // and left untouched. Clears the modified flag on success.
+    // that exists and is read-only or not a regular file (directory, FIFO, device), or one in a
+    // folder that cannot be written, is refused and left untouched. Clears the modified flag on
+    // success.
     virtual bool OnSaveDocument(const std::string& path);
-    // False when path names an existing file that OnSaveDocument would refuse: read-only, or
-    // not a regular file (links followed). The editor's Save then turns into Save As, as it
-    // does for a read-only file; a missing file can be saved.
+    // False when OnSaveDocument would refuse path: read-only, not a regular file (links
+    // followed), or in a folder that cannot be written. The editor's Save then turns into
+    // Save As; a missing file in a writable folder can be saved.
     static bool CanSaveInPlace(const std::string& path);
     virtual void Serialize(CByteArchive& ar) = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QWidget>
 
 #include "engine/FatalError.h"
@@ -35,21 +37,37 @@ const QString& MessageBoxCaption() {
     return Caption();
 }
 
-QMessageBox::StandardButton ShowMessageBox(const QString& text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::Icon icon,
-                                           QMessageBox::StandardButton defaultButton) {
+QMessageBox::StandardButton
+ShowMessageBox(const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+               QMessageBox::StandardButton defaultButton, const QString& detail) {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox box(icon, Caption(), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // A path is shown as it is, never read as markup.
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (label->text() == detail)
+                label->setTextFormat(Qt::PlainText);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void CMessageBoxMessages::ShowMessage(const std::string& text) {
     ShowMessageBox(QString::fromStdString(text), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void CMessageBoxMessages::ShowFileMessage(const std::string& text, const std::string& path,
+                                          const std::string& reason) {
+    QString detail = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!reason.empty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) +
+                  QString::fromLocal8Bit(reason.c_str());
+    ShowMessageBox(QString::fromStdString(text), QMessageBox::Ok, QMessageBox::Warning,
+                   QMessageBox::NoButton, detail);
 }
 
 void InstallDesktopErrorReporters() {

@@ -1,19 +1,23 @@
 #pragma once
 // Replacing a file whole or not at all. The new content goes into an unnamed file in the
 // target's folder (a named temporary file where the system has none), which gets a name only
-// just before it is renamed over the target, so a killed save leaves nothing behind.
+// just before it is renamed over the target; the folder is synced after the rename. A save
+// killed in that last step can leave a hidden .kromedit-save-XXXXXX beside the intact target:
+// the next save into the folder removes those of ours older than ten minutes.
 #include <cstdio>
 #include <string>
 
 // What an existing path is to a save.
 enum class SaveTarget {
-    Missing,    // nothing there yet
-    Writable,   // a regular file (or a link to one) that may be replaced
-    ReadOnly,   // a regular file without write permission
-    NotRegular, // a directory, FIFO, device or socket: never replaced
+    Missing,        // nothing there yet
+    Writable,       // a regular file (or a link to one) that may be replaced
+    ReadOnly,       // a regular file without write permission
+    FolderReadOnly, // the folder the new file must be made in cannot be written
+    NotRegular,     // a directory, FIFO, device or socket: never replaced
 };
 
-// Follows symbolic links. reason (if given) gets why a target is refused.
+// Follows symbolic links, a dangling one to the file it names. reason (if given) gets why a
+// target is refused.
 SaveTarget CheckSaveTarget(const std::string& path, std::string* reason = nullptr);
 
 class CSafeFileWriter {
@@ -24,13 +28,16 @@ public:
     // Abandons what was written unless Commit succeeded.
     ~CSafeFileWriter();
 
-    // Refuses a target that CheckSaveTarget says is read-only or not regular; writing through
-    // a link replaces the file it points to. False with Error() and Reason() set.
+    // Refuses a target that CheckSaveTarget says is read-only, not regular or in a folder that
+    // cannot be written; writing through a chain of links replaces (or makes) the file at its
+    // end and keeps the links. The new file takes the old one's mode, owner and group where
+    // the process may set them. False with Error() and Reason() set.
     bool Open(const std::string& path);
     // Fully buffered; valid between a successful Open and Commit.
     FILE* Stream() const { return m_pStream; }
-    // Flushes, puts the data on the disk, closes and renames over the target. writeError is
-    // the first error the caller saw while writing (0 for none); it fails the commit.
+    // Flushes, puts the data on the disk, closes, renames over the target and syncs the folder.
+    // writeError is the first error the caller saw while writing (0 for none); it fails the
+    // commit.
     bool Commit(int writeError = 0);
     void Abandon();
 
@@ -41,6 +48,7 @@ public:
 private:
     bool Fail(int error, const std::string& reason = std::string());
     bool LinkUnnamedFile();
+    void RemoveStaleTemporaries() const;
 
     std::string m_strTarget;
     std::string m_strFolder;

@@ -84,10 +84,13 @@ for target in build-fuzz/fuzz_*; do
         "build-fuzz/seed_$base" "$corpus"
     fi
     # Without -max_len libFuzzer stays below 4 KB; the map targets must reach a 128 x 128 map
-    # with units (about 85 KB).
+    # with units (about 85 KB), the edit scripts a long session. Where the seeds are that long,
+    # -len_control=0 lets mutations use the whole length at once instead of growing to it from
+    # a few bytes over hours.
     max_len=()
     case $base in
-    mapfile | render) max_len=(-max_len=131072) ;;
+    mapfile | render) max_len=(-max_len=131072 -len_control=0) ;;
+    editscript) max_len=(-max_len=8192 -len_control=0) ;;
     esac
     "$target" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 "${max_len[@]}" \
         -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" \

@@ -742,6 +742,28 @@ TEST_F(Cli, SpecialFilesAndReadOnlyMapsAreRefusedAndKept) {
     EXPECT_EQ(ReadFile(At("readonly.vv4")), "keep me");
 }
 
+// A map its user may write, in a folder of another owner: the tool says why it will not save.
+// The superuser passes every mode check, so then the tool runs as the user nobody.
+TEST_F(Cli, AMapInAFolderThatCannotBeWrittenIsRefusedWithTheReason) {
+    const std::string map = NewMap();
+    fs::create_directory(At("theirs"));
+    const std::string target = At("theirs/map.vv4");
+    WriteFile(target, "keep me");
+    std::string asUser;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown nobody " + Quote(target)).c_str()), 0);
+        asUser = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+    } else {
+        fs::permissions(At("theirs"), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const Outcome r = Tool({"edit", map, target}, "paint 1 1 2\n", asUser);
+    fs::permissions(At("theirs"), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "kromedit-cli: " + target + ": Failed to save document. (folder not writable)\n");
+    EXPECT_EQ(ReadFile(target), "keep me");
+}
+
 TEST_F(Cli, AFailedPictureWriteIsReportedAndKeepsTheOldPicture) {
     const std::string map = NewMap(64);
     ASSERT_EQ(Tool({"render", "--minimap", map, At("old.png")}).status, 0);

@@ -34,10 +34,9 @@ void ModalScript::Poll() {
     if (!w || w == m_last || m_answers.empty() || !w->isVisible())
         return;
     m_last = w;
-    if (auto* box = qobject_cast<QMessageBox*>(w))
-        m_seen.append(box->text());
-    else
-        m_seen.append(w->windowTitle());
+    auto* box = qobject_cast<QMessageBox*>(w);
+    m_seen.append(box ? box->text() : w->windowTitle());
+    m_details.append(box ? box->informativeText() : QString());
     Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
     answer(*w);

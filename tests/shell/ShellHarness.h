@@ -26,6 +26,8 @@ public:
     ModalScript& Then(Answer answer);
     // Texts of the windows answered so far: a message box's text, else the window title.
     const QStringList& Seen() const { return m_seen; }
+    // The line under the text of each window answered (a message box's detail), else empty.
+    const QStringList& Details() const { return m_details; }
     bool Done() const { return m_answers.empty(); }
 
 private:
@@ -34,6 +36,7 @@ private:
     std::deque<Answer> m_answers;
     QPointer<QWidget> m_last;
     QStringList m_seen;
+    QStringList m_details;
 };
 
 // Common answers.

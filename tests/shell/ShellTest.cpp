@@ -177,9 +177,12 @@ private slots:
     void startupWithAMissingMapShowsItsMessageAndGoesOn() {
         ModalScript script;
         script.Then(PressButton(QMessageBox::Ok)).Then(PressKey(Qt::Key_Return));
-        auto app = StartEditor(TestFolder() + "/no such map.vv4", &script);
+        const QString path = TestFolder() + "/no such map.vv4";
+        auto app = StartEditor(path, &script);
         QVERIFY(app);
         QCOMPARE(script.Seen(), QStringList({"Failed to open document.", "About Kromhold Editor"}));
+        // the box keeps the editor's words and names the file and the system's reason under them
+        QCOMPARE(script.Details().front(), path + ": No such file or directory");
         QCOMPARE(MapWindows(*app), 0);
         QCOMPARE(MenuTitles(*app->GetMainWnd()), kMenu128);
     }
@@ -466,8 +469,10 @@ private slots:
         Settle();
         QVERIFY(script.Done());
         QCOMPARE(script.Seen().front(), QStringLiteral("Save changes to kromed1?"));
-        if (!goodPath)
+        if (!goodPath) {
             QCOMPARE(script.Seen().back(), QStringLiteral("Failed to save document."));
+            QCOMPARE(script.Details().back(), path + ".vv4: No such file or directory");
+        }
         QCOMPARE(MapWindows(*app), closes ? 0 : 1);
         QCOMPARE(MenuTitles(*app->GetMainWnd()), closes ? kMenu128 : kMenu129);
         // a name typed without the extension gets ".vv4"
