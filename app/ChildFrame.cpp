@@ -62,6 +62,13 @@ void CChildFrame::MapRules(CCmdUI& ui) {
 
 void CChildFrame::OnTool(unsigned id) {
     ToolCommand(m_doc, *this, id);
+    // The cursor frame takes the new tool's shape and colour at once, not at the next cell.
+    if (!m_pSplitter)
+        return;
+    for (int row = 0; row < m_pSplitter->GetRowCount(); ++row)
+        for (int col = 0; col < m_pSplitter->GetColumnCount(); ++col)
+            if (auto* view = qobject_cast<CKromeditView*>(m_pSplitter->GetPane(row, col)))
+                view->TrackCursor();
 }
 
 void CChildFrame::OnOwner(unsigned id) {

@@ -11,8 +11,10 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <set>
 
 #include "app/ChildFrame.h"
@@ -166,14 +168,17 @@ void CMainFrame::CreateMenus() {
     }
     for (QMenu* menu : m_menus) {
         if (!noMapTitles.count(menu->title())) {
-            m_mapOnly.push_back(menu->menuAction());
+            m_mapOnlyMenus.push_back(menu->menuAction());
             continue;
         }
-        for (QAction* action : menu->actions()) {
+        const QList<QAction*> items = menu->actions();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QAction* action = items[i];
             const unsigned id = action->data().toUInt();
             if (!action->isSeparator() && !action->menu() && id != 0 && !noMapItems.count(id) &&
                 (id < ID_FILE_MRU_FIRST || id > ID_FILE_MRU_LAST))
-                m_mapOnly.push_back(action);
+                m_mapOnlyItems.push_back(
+                    {menu, action, i + 1 < items.size() ? items[i + 1] : nullptr});
         }
     }
     m_bMapMenu = true;
@@ -228,6 +233,7 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         QString title = window->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        item->setStatusTip(QStringLiteral("Activate this window"));
         item->setCheckable(true);
         item->setChecked(window == active);
         connect(item, &QAction::triggered, this, [this, window] {
@@ -248,10 +254,43 @@ void CMainFrame::OnActiveChildChanged() {
     const bool mapMenu = child != nullptr;
     if (mapMenu != m_bMapMenu) {
         m_bMapMenu = mapMenu;
-        for (QAction* action : m_mapOnly)
-            action->setVisible(mapMenu);
+        ShowMapOnlyItems(mapMenu);
     }
-    // A maximised map window adds its title to the caption by itself.
+    // The caption follows the window's maximising and restoring too.
+    if (child)
+        connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateCaption,
+                Qt::UniqueConnection);
+    UpdateCaption();
+}
+
+void CMainFrame::ShowMapOnlyItems(bool shown) {
+    for (QAction* menu : m_mapOnlyMenus)
+        menu->setVisible(shown);
+    // An action hidden would hide its toolbar button too: the menus lose the items instead.
+    if (!shown) {
+        for (const MapOnlyItem& item : m_mapOnlyItems)
+            item.menu->removeAction(item.action);
+        return;
+    }
+    // From the last, so that the item each comes before is in its menu again.
+    for (auto it = m_mapOnlyItems.rbegin(); it != m_mapOnlyItems.rend(); ++it)
+        it->menu->insertAction(it->before, it->action);
+}
+
+QString CMainFrame::Caption() const {
+    const QString caption = QString::fromLatin1(res::kMainCaption);
+    const CChildFrame* child = ActiveChild();
+    if (!child || child->windowTitle().isEmpty())
+        return caption;
+    if (child->isMaximized())
+        return QStringLiteral("%1 - [%2]").arg(caption, child->windowTitle());
+    return QStringLiteral("%1 - %2").arg(caption, child->windowTitle());
+}
+
+void CMainFrame::UpdateCaption() {
+    const QString caption = Caption();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
@@ -270,6 +309,14 @@ bool CMainFrame::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    // A maximised map window writes its own title into the caption, and takes it out again
+    // when restored; the caption stays the one Caption gives.
+    if (event->type() == QEvent::WindowTitleChange && m_pMdiArea)
+        UpdateCaption();
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -320,7 +367,36 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI& ui) {
 }
 
 void CMainFrame::OnWindowCascade() {
-    m_pMdiArea->cascadeSubWindows();
+    // Qt's cascade gives every window its size hint, a title bar with no map below it. Here
+    // each keeps a useful size: the area less one step of the staircase per further window,
+    // never below half the area, each window one title bar lower and further right than the one
+    // behind it, the active one in front and last.
+    QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    windows.removeIf([](QMdiSubWindow* w) { return w->isHidden() || w->isMinimized(); });
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow* active = ActiveChild();
+    if (windows.removeOne(active))
+        windows.append(active);
+    const QRect area = m_pMdiArea->viewport()->rect();
+    QMdiSubWindow* first = windows.front();
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first) +
+                     first->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, first);
+    const int fitting = std::max(0, std::min((area.width() - area.width() / 2) / step,
+                                             (area.height() - area.height() / 2) / step));
+    const int steps = std::min(int(windows.size()) - 1, fitting);
+    const QSize size(area.width() - steps * step, area.height() - steps * step);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized())
+            window->showNormal();
+        const int offset = (i % (steps + 1)) * step;
+        window->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size));
+        window->raise();
+    }
+    if (active)
+        m_pMdiArea->setActiveSubWindow(active);
+    UpdateCaption();
 }
 
 void CMainFrame::OnWindowTile() {

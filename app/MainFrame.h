@@ -46,6 +46,9 @@ public:
     void SetActiveChild(QMdiSubWindow* child);
     // Menus, caption and the route follow the active map window.
     void OnActiveChildChanged();
+    // "Kromhold Editor - [kromed1]" while the active map window is maximised, "Kromhold Editor
+    // - kromed1" while it is not, "Kromhold Editor" with no map.
+    QString Caption() const;
 
     // IStatusPaneHost
     void SetStatusPaneText(int pane, const std::string& text) override;
@@ -53,6 +56,7 @@ public:
 protected:
     const CCommandMap& GetCommandMap() const override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -73,6 +77,10 @@ private:
     void OnWindowTile();
     void OnWindowArrange();
 
+    void UpdateCaption();
+    // Shows or takes out of their menus the items that only a map has.
+    void ShowMapOnlyItems(bool shown);
+
     std::vector<QMenu*> BuildMenu(std::span<const res::MenuRow> rows);
     // The Window menu ends with one item per map window, the active one checked.
     void FillWindowList(QMenu* menu);
@@ -85,8 +93,16 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     CCommandActions* m_pCommands = nullptr;
     std::vector<QMenu*> m_menus;
-    // What the map-open menus have and the no-map ones have not: whole menus and single items.
-    std::vector<QAction*> m_mapOnly;
+    // What the map-open menus have and the no-map ones have not: whole menus, hidden, and
+    // single items, taken out of their menus (the toolbar keeps their buttons), each with its
+    // menu and the item it comes before.
+    std::vector<QAction*> m_mapOnlyMenus;
+    struct MapOnlyItem {
+        QMenu* menu;
+        QAction* action;
+        QAction* before;
+    };
+    std::vector<MapOnlyItem> m_mapOnlyItems;
     std::vector<QAction*> m_windowItems;
     QPointer<QMdiSubWindow> m_pLastActive;
     bool m_bMapMenu = false;

@@ -216,6 +216,7 @@ bool CKromeditView::OnScrollBy(QPoint delta, bool doScroll) {
     SetScrollPosition(to);
     // The window's pixels move with the map; only the uncovered part is painted anew.
     scroll(from.x() - to.x(), from.y() - to.y(), ClientRect());
+    TrackCursor();
     return true;
 }
 
@@ -517,6 +518,33 @@ bool CKromeditView::ActWithShape(const ToolPosition& position) {
         PaintBrush(m_doc, cell.x(), cell.y(), brush, paint.code, paint.rule);
     m_bActed = true;
     return true;
+}
+
+void CKromeditView::TrackCursor() {
+    // A stroke's frame follows the pointer and the timer alone.
+    if (!m_doc.HasMap() || m_ptCursor == QPoint(-100, -100) || (m_nMouseFlags & kMouseLeftButton))
+        return;
+    const QPoint map = ToMapPoint(m_ptMouse);
+    const unsigned tool = m_editing.GetCurTool();
+    const ToolPosition position =
+        ApplyPositionRule(PositionRuleOf(tool), map.x(), map.y(), m_doc.m_nWidth, m_doc.m_nHeight);
+    const bool moved = QPoint(position.x, position.y) != m_ptCursor;
+    // The old frame goes even where the new one has the same place: its colour may differ.
+    InvalidateMapRect(m_rcCursor);
+    m_ptCursor = QPoint(position.x, position.y);
+    const int brush = m_editing.GetShape() == ID_SHAPE_POINT ? m_editing.GetBrushSize() : 1;
+    m_rcCursor = CursorRectOf(tool, position.x, position.y, m_rcCursor, brush);
+    InvalidateMapRect(m_rcCursor);
+    if (!moved)
+        return;
+    m_bActed = false;
+    // The pane the keys and the pointer work in tells its cell; the others of the window only
+    // move their frames.
+    const auto* splitter = qobject_cast<const CSplitter*>(parentWidget());
+    if (m_pStatus && (!splitter || splitter->GetActivePane() == this)) {
+        m_strStatus = PointerStatusText(m_doc, position.cellX, position.cellY);
+        m_pStatus->SetStatusPaneText(1, m_strStatus);
+    }
 }
 
 void CKromeditView::OnLButtonUp(unsigned flags) {

@@ -74,6 +74,11 @@ public:
     void MaximizeFrame() override;
 
     bool OnScrollBy(QPoint delta, bool doScroll = true) override;
+    // The cursor frame set again for the current tool where the pointer last was, as a move
+    // there would set it but without acting: after a tool change and after a scroll. Nothing
+    // during a stroke (its timer tracks the pointer itself), nor before the pointer has been
+    // over the view.
+    void TrackCursor();
 
     // One of kZoomDivisors (1 is 100 %), each pane its own; the map point under anchor (client
     // pixels; the client's centre without one) stays where it is.

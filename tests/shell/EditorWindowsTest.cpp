@@ -1,9 +1,14 @@
-// The editor's windows as users meet them beyond the menus' rules: what the toolbar tells a
-// screen reader and does for it, and what a terminal gets for --help.
+// The editor's windows as users meet them beyond the menus' rules: the toolbar with and without
+// a map, the caption, Window > Cascade and the window list, the cursor frame after a tool change
+// and a scroll, what the toolbar tells a screen reader and does for it, and what a terminal gets
+// for --help.
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -14,7 +19,10 @@
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
+#include "document/KromeditDoc.h"
 #include "interface/CommandIds.h"
+#include "platform/Splitter.h"
+#include "view/KromeditView.h"
 
 namespace {
 
@@ -44,6 +52,10 @@ CKromeditDoc* NewLargeMap(CKromeditApp& app) {
                                            : nullptr;
 }
 
+QList<QMdiSubWindow*> MapWindows(CKromeditApp& app) {
+    return app.GetMainWnd()->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+}
+
 // Runs a button's first accessible action, as a screen reader's "activate" does.
 void Activate(QWidget* button) {
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
@@ -60,6 +72,180 @@ class EditorWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { QSettings().clear(); }
+
+    // With or without a map the bar holds every button; those with nothing to run are grey.
+    void theToolbarKeepsItsButtonsWithNoMap() {
+        auto app = StartEditor();
+        Settle();
+        auto shown = [&] {
+            int n = 0;
+            for (QToolButton* button : ToolbarButtons(*app))
+                n += button->isVisible() ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(shown(), 22);
+        struct {
+            unsigned id;
+            bool enabled;
+        } noMap[] = {{ID_FILE_NEW, true},      {ID_FILE_OPEN, true},    {ID_FILE_SAVE, false},
+                     {ID_EDIT_CUT, false},     {ID_FILE_PRINT, false},  {ID_APP_ABOUT, true},
+                     {ID_CONTEXT_HELP, false}, {ID_SHADE_LIGHT, false}, {ID_TOOL_WATER, false}};
+        for (const auto& c : noMap)
+            QVERIFY2(ToolbarButton(*app, c.id)->isEnabled() == c.enabled,
+                     qPrintable(QString::number(c.id)));
+        // The no-map File menu still has no Save nor Print.
+        QVERIFY(!OpenAndFind(TopMenu(*app->GetMainWnd(), "&File"), ID_FILE_SAVE));
+        QVERIFY(!OpenAndFind(TopMenu(*app->GetMainWnd(), "&File"), ID_FILE_PRINT));
+
+        QVERIFY(NewLargeMap(*app));
+        Settle();
+        QCOMPARE(shown(), 22);
+        QVERIFY(ToolbarButton(*app, ID_FILE_SAVE)->isEnabled());
+        QVERIFY(!ToolbarButton(*app, ID_FILE_PRINT)->isEnabled());
+        QVERIFY(ToolbarButton(*app, ID_TOOL_WATER)->isEnabled());
+        // The File menu of a map has them back, in their places.
+        QMenu* file = TopMenu(*app->GetMainWnd(), "&File");
+        QVERIFY(OpenAndFind(file, ID_FILE_SAVE));
+        QStringList items;
+        for (QAction* a : file->actions())
+            if (!a->isSeparator() && a->data().toUInt() < ID_FILE_MRU_FIRST)
+                items << a->text();
+        QCOMPARE(items.mid(0, 8), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...",
+                                               "&Print...", "Print Pre&view", "P&rint Setup..."}));
+
+        app->GetMainWnd()->Commands().Execute(ID_FILE_CLOSE);
+        Settle();
+        QVERIFY(!app->GetMainWnd()->ActiveChild());
+        QCOMPARE(shown(), 22);
+        QVERIFY(!ToolbarButton(*app, ID_FILE_SAVE)->isEnabled());
+        QVERIFY(!OpenAndFind(TopMenu(*app->GetMainWnd(), "&File"), ID_FILE_SAVE));
+    }
+
+    void theCaptionNamesTheActiveMap() {
+        auto app = StartEditor();
+        CMainFrame& main = *app->GetMainWnd();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor"));
+        QVERIFY(NewLargeMap(*app));
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - [kromed1]"));
+        main.ActiveChild()->showNormal();
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - kromed1"));
+        main.ActiveChild()->showMaximized();
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - [kromed1]"));
+        QVERIFY(NewLargeMap(*app));
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - [kromed2]"));
+        main.Commands().Execute(ID_WINDOW_TILE);
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - kromed2"));
+        main.Commands().Execute(ID_WINDOW_CASCADE);
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - kromed2"));
+        // Another window made active by the window list.
+        main.MdiArea()->setActiveSubWindow(MapWindows(*app).front());
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor - kromed1"));
+        main.Commands().Execute(ID_FILE_CLOSE);
+        main.Commands().Execute(ID_FILE_CLOSE);
+        Settle();
+        QCOMPARE(main.windowTitle(), QString("Kromhold Editor"));
+    }
+
+    void cascadeLeavesEveryMapWindowOfAUsefulSize_data() {
+        QTest::addColumn<int>("maps");
+        QTest::newRow("two maps") << 2;
+        QTest::newRow("four maps") << 4;
+    }
+    void cascadeLeavesEveryMapWindowOfAUsefulSize() {
+        QFETCH(int, maps);
+        auto app = StartEditor();
+        CMainFrame& main = *app->GetMainWnd();
+        for (int i = 0; i < maps; ++i)
+            QVERIFY(NewLargeMap(*app));
+        CChildFrame* active = main.ActiveChild();
+        main.Commands().Execute(ID_WINDOW_CASCADE);
+        Settle();
+        const QRect area = main.MdiArea()->viewport()->rect();
+        const QList<QMdiSubWindow*> windows = MapWindows(*app);
+        QCOMPARE(windows.size(), maps);
+        // The active map stays active, in front.
+        QCOMPARE(main.ActiveChild(), active);
+        QCOMPARE(windows.back(), active);
+        QSet<int> tops;
+        for (QMdiSubWindow* w : windows) {
+            const QRect r = w->geometry();
+            QVERIFY(!w->isMaximized());
+            QVERIFY2(
+                area.contains(r),
+                qPrintable(
+                    QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+            QVERIFY(r.width() >= area.width() / 2 && r.height() >= area.height() / 2);
+            // Each window shows its map, not a title bar alone.
+            auto* view = static_cast<CChildFrame*>(w)->GetActiveView();
+            QVERIFY(view->width() >= 200 && view->height() >= 150);
+            QVERIFY(r.intersects(windows.front()->geometry()));
+            tops.insert(r.top());
+        }
+        // A staircase: every title bar shows below the one behind it.
+        QCOMPARE(int(tops.size()), maps);
+    }
+
+    void theWindowListPromptsActivateThisWindow() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        QVERIFY(NewLargeMap(*app));
+        CMainFrame& main = *app->GetMainWnd();
+        QMenu* window = TopMenu(main, "&Window");
+        window->popup(QPoint(0, 0));
+        QStringList prompts;
+        QAction* first = nullptr;
+        for (QAction* a : window->actions())
+            if (a->text().startsWith("&1 ") || a->text().startsWith("&2 ")) {
+                prompts << a->statusTip();
+                if (!first)
+                    first = a;
+            }
+        window->hide();
+        QCOMPARE(prompts, (QStringList{"Activate this window", "Activate this window"}));
+        first->showStatusText(&main);
+        QCOMPARE(main.StatusPane(0)->text(), QString("Activate this window"));
+    }
+
+    // The frame around the cell under the pointer takes the tool's shape at once, and after
+    // a scroll by the keys is again under the pointer.
+    void theCursorFrameFollowsAToolChangeAndAScroll() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        CMainFrame& main = *app->GetMainWnd();
+        CKromeditView* view = main.ActiveChild()->GetActiveView();
+        QTest::mouseMove(view, QPoint(50, 50));
+        QCOMPARE(view->GetCursorRect(), Rect(32, 32, 64, 64));
+
+        // A Townhall is four cells square.
+        main.Commands().Execute(ID_UNIT_FIRST + 74);
+        QCOMPARE(view->GetCursorPosition(), QPoint(32, 32));
+        QCOMPARE(view->GetCursorRect(), Rect(32, 32, 160, 160));
+        // A sea unit takes the even cell nearest the pointer.
+        main.Commands().Execute(ID_UNIT_FIRST + 30);
+        QCOMPARE(view->GetCursorPosition(), QPoint(64, 64));
+        QCOMPARE(main.StatusPane(1)->text().left(4), QString("2, 2"));
+        main.Commands().Execute(ID_TOOL_WATER);
+        QCOMPARE(view->GetCursorRect(), Rect(32, 32, 64, 64));
+
+        // Two lines right and one down by the keys: the pointer is over other cells now.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Down);
+        Settle();
+        const QPoint scroll = view->GetScrollPosition();
+        QVERIFY(scroll.x() > 0 && scroll.y() > 0);
+        const QPoint map = view->ToMapPoint(QPoint(50, 50));
+        QCOMPARE(view->GetCursorPosition(), QPoint(map.x() / 32 * 32, map.y() / 32 * 32));
+        QCOMPARE(main.StatusPane(1)->text().left(4),
+                 QString("%1, %2").arg(map.x() / 32).arg(map.y() / 32));
+        QVERIFY(!main.ActiveChild()->GetDocument().IsModified());
+    }
 
     void toolbarButtonsAreNamedAndChooseToolsForAScreenReader() {
         auto app = StartEditor();
