@@ -98,20 +98,31 @@ focus_window() {
 # Gives a window a size and waits up to five seconds for it to take it; a window that keeps
 # another size is only reported.
 resize_window() {
-    local WIDTH HEIGHT X Y SCREEN WINDOW
+    local WIDTH HEIGHT X Y
     xdotool windowsize "$1" "$2" "$3"
     for _ in $(seq 50); do
-        eval "$(xdotool getwindowgeometry --shell "$1")"
+        window_geometry "$1"
         [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] && return 0
         sleep 0.1
     done
     echo "The window stayed ${WIDTH}x${HEIGHT} instead of $2x$3." >&2
 }
 
+# Sets X, Y (on the screen), WIDTH and HEIGHT of a window, also of one that a window manager
+# has framed (xdotool's geometry counts the frame twice there).
+window_geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
 # The screen's picture of a window, whatever lies over it (the mini-map does).
 window_picture() {
-    local WIDTH HEIGHT X Y SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local WIDTH HEIGHT X Y
+    window_geometry "$1"
     timeout 20 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2"
 }
 

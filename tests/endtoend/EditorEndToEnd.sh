@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The editor as a user drives it, on a virtual display with real X input: close About with
-# Return, File > New from the keyboard, Dark and Grass from the Tools menu, a drag across several
-# cells, a Townhall for Player 2, Ctrl+S to a path typed into the file dialog, File > Exit. Then
-# kromedit-cli reads the saved map back. A picture of the window is kept in the build tree.
+# The editor as a user drives it, on a virtual display with real X input (and openbox, where it
+# is installed): close About with Return, File > New from the keyboard, Dark and Grass from the
+# Tools menu, a drag across several cells, a Townhall for Player 2, Ctrl+S to a path typed into
+# the file dialog, a second map and Window > Cascade, File > Exit. The caption names the active
+# map throughout. Then kromedit-cli reads the saved map back. Pictures of the window are kept in
+# the build tree.
 # usage: EditorEndToEnd.sh KROMEDIT KROMEDIT_CLI DATA_DIR OUT_DIR
 set -euo pipefail
 editor_bin=$1
 cli_bin=$2
 data=$3
 out=$4
-for tool in Xvfb xdotool xdpyinfo import python3; do
+for tool in Xvfb xdotool xdpyinfo xprop import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh --test installs it)"; exit 1; }
 done
 mkdir -p "$out"
@@ -17,13 +19,16 @@ work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/virtual-display.sh"
 editor=
 xvfb_pid=
+wm_pid=
 cleanup() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 start_virtual_display
+start_window_manager
 
 # The editor's profile lives in the test's folder. A sanitized build reports leaks at the end;
 # those of the D-Bus library under the xcb platform are not the editor's.
@@ -40,8 +45,16 @@ focus_window "^About Kromhold Editor$" >/dev/null
 xdotool key Return
 sleep 0.5
 main=$(focus_window "^Kromhold Editor")
-resize_window "$main" 1280 800
+# A window manager maximises it; without one it is given the screen.
+[ -n "$wm_pid" ] || resize_window "$main" 1280 800
 sleep 0.3
+
+expect_caption() {
+    local caption
+    caption=$(xdotool getwindowname "$main")
+    [ "$caption" = "$1" ] || { echo "the caption reads \"$caption\", not \"$1\""; exit 1; }
+}
+expect_caption "Kromhold Editor"
 
 # File > New, Large.
 main_window
@@ -51,6 +64,8 @@ xdotool key n
 focus_window "^New Map$" >/dev/null
 xdotool key Return
 sleep 0.8
+
+expect_caption "Kromhold Editor - [kromed1]"
 
 # Tools > Map > Dark, then Tools > Map > Grass: a light-grass map shows dark-grass strokes.
 main_window
@@ -94,8 +109,8 @@ xdotool key alt+t
 sleep 0.3
 xdotool key n
 sleep 0.5
-popup=$(xdotool search --onlyvisible --class kromedit | tail -n 1)
-eval "$(xdotool getwindowgeometry --shell "$popup")"
+popup=$(xdotool search --onlyvisible --class kromedit | grep -vx "$main" | tail -n 1)
+window_geometry "$popup"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 17 / 32))
 sleep 0.3
 xdotool click 1
@@ -116,6 +131,31 @@ xdotool key ctrl+a
 xdotool type --delay 10 "$work/painted"
 xdotool key Return
 sleep 1
+expect_caption "Kromhold Editor - [painted.vv4]"
+
+# A second map, then Window > Cascade: both windows come out of the maximised state, the
+# second in front, large enough to show its map.
+main_window
+xdotool key ctrl+n
+focus_window "^New Map$" >/dev/null
+xdotool key Return
+sleep 0.8
+expect_caption "Kromhold Editor - [kromed2]"
+main_window
+xdotool key alt+w
+sleep 0.3
+xdotool key c
+sleep 0.8
+expect_caption "Kromhold Editor - kromed2"
+window_picture "$main" "$out/editor-cascade.png"
+# The middle of the window shows the map's grass, not the empty grey of the window area.
+colour=$(convert "$out/editor-cascade.png" -gravity center -crop 300x200+0+0 +repage -scale '1x1!' \
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+read -r red green blue <<<"$colour"
+if [ "$green" -le $((red + 20)) ] || [ "$green" -le $((blue + 20)) ]; then
+    echo "after Cascade the middle of the window is $colour, not a map"
+    exit 1
+fi
 
 main_window
 xdotool key alt+f
@@ -145,4 +185,4 @@ assert len(towns) == 1, info["units"]
 print("painted %d dark grass cells, longest row %d; Townhall for Player 2 at %d, %d"
       % (len(dark), best, towns[0]["x"], towns[0]["y"]))
 PY
-echo "the window before saving: $out/editor-end-to-end.png"
+echo "the window before saving: $out/editor-end-to-end.png; after Cascade: $out/editor-cascade.png"
