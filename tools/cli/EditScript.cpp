@@ -221,13 +221,16 @@ bool CEditScript::Paint(const Words& all, std::string& error) {
             w.push_back(all[i]);
             continue;
         }
-        if (i + 1 >= all.size() || !ParseInt(all[i + 1], 1, 5, size) || !IsBrushSize(size))
-            return Fail(error, "brush size must be 1, 2, 3 or 5, not \"" +
-                                   (i + 1 < all.size() ? all[i + 1] : std::string()) + "\"");
+        if (i + 1 >= all.size())
+            return Fail(error, "--size needs a value");
+        if (!ParseInt(all[i + 1], 1, 5, size) || !IsBrushSize(size))
+            return WrongWord(all[i + 1], "brush size must be 1, 2, 3 or 5", error);
         ++i;
     }
-    if (w.size() < 4 || w.size() > 5)
-        return UsageOf(*FindOperation("paint"), error);
+    if (w.size() < 4)
+        return CountOf(*FindOperation("paint"), w, error);
+    if (w.size() > 5)
+        return WrongWord(w[5], "paint takes at most 4 arguments besides --size N", error);
     int x = 0, y = 0, code = 0;
     bool inside = false;
     unsigned rule = 0;
