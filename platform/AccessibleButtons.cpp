@@ -83,9 +83,11 @@ public:
             return;
         }
         // Exactly what a click does: a radio button of a group checks itself alone, a toolbar
-        // button runs its command, which sets the button's state by its rule.
+        // button runs its command, which sets the button's state by its rule. Shown pressed a
+        // moment first, as Qt's own buttons are, so that the screen reader's call returns before
+        // a command that opens a dialog runs.
         if (widget()->isEnabled())
-            Button()->click();
+            Button()->animateClick();
     }
 
 private:

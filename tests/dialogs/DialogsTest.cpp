@@ -331,6 +331,8 @@ void Choose(QAbstractButton* button) {
     QVERIFY(actions);
     QVERIFY(!actions->actionNames().isEmpty());
     actions->doAction(actions->actionNames().first());
+    // The button shows itself pressed a moment, then is clicked.
+    QVERIFY(QTest::qWaitFor([button] { return !button->isDown(); }));
 }
 
 } // namespace

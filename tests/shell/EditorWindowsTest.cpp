@@ -64,6 +64,10 @@ void Activate(QWidget* button) {
     QVERIFY(actions);
     QVERIFY(!actions->actionNames().isEmpty());
     actions->doAction(actions->actionNames().first());
+    // The button shows itself pressed a moment, then is clicked.
+    auto* pressed = qobject_cast<QAbstractButton*>(button);
+    QVERIFY(QTest::qWaitFor([pressed] { return !pressed->isDown(); }));
+    Settle();
 }
 
 } // namespace
@@ -287,6 +291,18 @@ private slots:
         QCOMPARE(frame->m_nCurTool, ID_TOOL_GRASS);
         QVERIFY(grass->isChecked());
         QVERIFY(access->state().checked);
+
+        // A command that opens a dialog runs after the screen reader's call has returned.
+        {
+            ModalScript script;
+            script.Then(PressKey(Qt::Key_Return));
+            QAccessibleInterface* about =
+                QAccessible::queryAccessibleInterface(ToolbarButton(*app, ID_APP_ABOUT));
+            about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(!QApplication::activeModalWidget());
+            QVERIFY(QTest::qWaitFor([&] { return script.Done(); }));
+            QCOMPARE(script.Seen(), QStringList{"About Kromhold Editor"});
+        }
 
         // A disabled button offers nothing to run and does nothing.
         QToolButton* wall = ToolbarButton(*app, ID_TOOL_HUMAN_WALL);
