@@ -1,5 +1,6 @@
-// The desktop shell: start-up to the first painted map window in a fresh process, File > Open
-// of a busy 128 x 128 map to its first paint, and one update pass over menu 129.
+// The desktop shell: start-up to the first painted map window in a fresh process beside a bare
+// Qt program's start to its first paint, File > Open of a busy 128 x 128 map to its first
+// paint, and one update pass over menu 129.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
+#include "bench/BenchEditor.h"
 #include "bench/BenchGameData.h"
 #include "bench/ShellBenchApp.h"
 #include "document/KromeditDoc.h"
@@ -46,13 +48,6 @@ const std::string& BusyMapFile() {
     return path;
 }
 
-// A profile of the benchmark's own, so that its recent files stay out of the user's.
-const QString& ProfileDir() {
-    static QTemporaryDir dir;
-    static const QString path = dir.path();
-    return path;
-}
-
 // Counts the paints of map views.
 class PaintCounter : public QObject {
 public:
@@ -66,25 +61,9 @@ protected:
     }
 };
 
-// The editor without its About box: the shell made, the game data loaded by the benchmark.
-CKromeditApp& Editor() {
-    static CKromeditApp* app = [] {
-        BenchApplication();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ProfileDir());
-        LoadBenchGameData();
-        auto* editor = new CKromeditApp();
-        editor->CreateShell();
-        editor->GetMainWnd()->resize(1280, 800);
-        editor->GetMainWnd()->show();
-        QCoreApplication::processEvents();
-        return editor;
-    }();
-    return *app;
-}
-
-void BM_StartToFirstPaint(benchmark::State& state) {
-    const std::string map = BusyMapFile();
-    const std::string probe = KROMEDIT_BUILD_DIR "/kromedit-start-probe";
+// Runs the probe in a fresh process for each iteration, on the offscreen platform with the
+// benchmark's own profile; the iteration ends when the probe's process does.
+void TimeProbe(benchmark::State& state, const std::string& probe, const std::string& argument) {
     const std::string config = "XDG_CONFIG_HOME=" + ProfileDir().toStdString();
     std::vector<std::string> envText = {"QT_QPA_PLATFORM=offscreen", config};
     for (char** e = environ; *e; ++e)
@@ -95,23 +74,32 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     for (std::string& e : envText)
         env.push_back(e.data());
     env.push_back(nullptr);
-    std::string arg0 = probe, arg1 = map;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    std::string arg0 = probe, arg1 = argument;
+    char* argv[] = {arg0.data(), arg1.empty() ? nullptr : arg1.data(), nullptr};
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
-            state.SkipWithError("cannot start kromedit-start-probe");
+            state.SkipWithError("cannot start the probe");
             return;
         }
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the start-up did not reach a painted map window");
+            state.SkipWithError("the probe did not reach its first paint");
             return;
         }
     }
 }
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+    TimeProbe(state, KROMEDIT_BUILD_DIR "/kromedit-start-probe", BusyMapFile());
+}
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_BareQtStartToFirstPaint(benchmark::State& state) {
+    TimeProbe(state, KROMEDIT_BUILD_DIR "/kromedit-bare-probe", "");
+}
+BENCHMARK(BM_BareQtStartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_OpenMap128(benchmark::State& state) {
     const QString map = QString::fromStdString(BusyMapFile());
