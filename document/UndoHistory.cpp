@@ -252,7 +252,9 @@ void CUndoHistory::Swap(Step& step, const MapCells& map, bool undo, Rect& area) 
         const bool takeOut = (u.kind == UnitChange::Kind::Added) == back;
         if (u.kind == UnitChange::Kind::Owner) {
             CKromUnit& unit = *units[u.index];
-            std::swap(unit.m_nPlayer, u.otherOwner);
+            const uint8_t owner = unit.m_nPlayer;
+            units.SetPlayer(unit, u.otherOwner);
+            u.otherOwner = owner;
         } else if (takeOut) {
             u.unit = FieldsOf(*units[u.index]);
             units.RemoveAt(u.index);

@@ -39,21 +39,67 @@ std::vector<CKromUnit*>& CUnitList::BucketOf(const CKromUnit& unit) {
                      static_cast<size_t>(unit.m_x >> kBucketShift)];
 }
 
+void CUnitList::Tally(const CKromUnit& unit, int sign) {
+    if (!unit.IsSelected())
+        return;
+    const unsigned owner = unit.m_nPlayer & 31u;
+    m_nSelected += sign;
+    m_selectedOf[owner] += sign;
+    if (m_selectedOf[owner] > 0)
+        m_nSelectedOwners |= 1u << owner;
+    else
+        m_nSelectedOwners &= ~(1u << owner);
+}
+
+void CUnitList::SetSelected(CKromUnit& unit, bool selected) {
+    if (unit.IsSelected() == selected)
+        return;
+    Tally(unit, -1);
+    unit.m_nFlags = static_cast<uint8_t>(selected ? unit.m_nFlags | kUnitSelected
+                                                  : unit.m_nFlags & ~kUnitSelected);
+    Tally(unit, +1);
+}
+
+void CUnitList::SetPlayer(CKromUnit& unit, uint8_t player) {
+    Tally(unit, -1);
+    unit.m_nPlayer = player;
+    Tally(unit, +1);
+}
+
 void CUnitList::Index(CKromUnit* unit) {
     const UnitSize size = UnitCellFootprint(unit->m_nType);
     m_nReachX = std::max<int>(m_nReachX, size.width);
     m_nReachY = std::max<int>(m_nReachY, size.height);
     BucketOf(*unit).push_back(unit);
+    Tally(*unit, +1);
+}
+
+void CUnitList::Order(size_t index) {
+    // Room for 2^32 units appended in turn, or 31 inserted between two.
+    constexpr uint64_t kStep = uint64_t(1) << 32;
+    const uint64_t before = index > 0 ? m_units[index - 1]->m_nOrder : 0;
+    const uint64_t after =
+        index + 1 < m_units.size() ? m_units[index + 1]->m_nOrder : before + 2 * kStep;
+    if (after - before >= 2) {
+        m_units[index]->m_nOrder =
+            index + 1 < m_units.size() ? before + (after - before) / 2 : before + kStep;
+        return;
+    }
+    uint64_t order = 0;
+    for (auto& unit : m_units)
+        unit->m_nOrder = order += kStep;
 }
 
 void CUnitList::InsertAt(int index, std::unique_ptr<CKromUnit> unit) {
     Index(unit.get());
     m_units.insert(m_units.begin() + index, std::move(unit));
+    Order(static_cast<size_t>(index));
 }
 
 void CUnitList::RemoveAt(int index) {
     CKromUnit* unit = m_units[static_cast<size_t>(index)].get();
     Unlist(BucketOf(*unit), unit);
+    Tally(*unit, -1);
     m_units.erase(m_units.begin() + index);
 }
 
@@ -66,6 +112,9 @@ void CUnitList::RemoveAll() {
     m_buckets.shrink_to_fit();
     m_outside.clear();
     m_nReachX = m_nReachY = 1;
+    m_nSelected = 0;
+    m_nSelectedOwners = 0;
+    std::fill(std::begin(m_selectedOf), std::end(m_selectedOf), 0);
 }
 
 std::vector<std::unique_ptr<CKromUnit>>
@@ -76,6 +125,7 @@ CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
     for (auto& unit : m_units) {
         if (remove(*unit)) {
             unit->m_bLeaving = true;
+            Tally(*unit, -1);
             std::vector<CKromUnit*>* bucket = &BucketOf(*unit);
             if (buckets.empty() || buckets.back() != bucket)
                 buckets.push_back(bucket);
@@ -119,6 +169,31 @@ void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) con
                     out.push_back(unit);
 }
 
+void CUnitList::UnitsCornerIn(const Rect& area, std::vector<CKromUnit*>& out) const {
+    if (area.IsEmpty())
+        return;
+    for (CKromUnit* unit : m_outside)
+        if (area.Contains(unit->m_x, unit->m_y))
+            out.push_back(unit);
+    if (m_buckets.empty())
+        return;
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    const int right = std::min(area.right - 1, kMaxMapSize - 1);
+    const int bottom = std::min(area.bottom - 1, kMaxMapSize - 1);
+    if (left > right || top > bottom)
+        return;
+    for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
+        for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
+            for (CKromUnit* unit : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
+                if (area.Contains(unit->m_x, unit->m_y))
+                    out.push_back(unit);
+}
+
+void CUnitList::PutInListOrder(std::vector<CKromUnit*>& units) {
+    std::sort(units.begin(), units.end(),
+              [](const CKromUnit* a, const CKromUnit* b) { return a->m_nOrder < b->m_nOrder; });
+}
+
 void CUnitList::Serialize(CByteArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteTag("UNIT");
@@ -134,5 +209,6 @@ void CUnitList::Serialize(CByteArchive& ar) {
         unit->Serialize(ar);
         Index(unit.get());
         m_units.push_back(std::move(unit));
+        Order(m_units.size() - 1);
     }
 }

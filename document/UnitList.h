@@ -38,6 +38,19 @@ public:
     // follows the units near the area, not the length of the list.
     void UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const;
 
+    // The selection, kept as units come, go and change, so that asking costs nothing: how many
+    // are selected, and bit (m_nPlayer AND 31) set for each of their owners.
+    int SelectedCount() const { return m_nSelected; }
+    uint32_t SelectedOwners() const { return m_nSelectedOwners; }
+    // The ways a listed unit's selected bit and owner change, which keep the above true.
+    void SetSelected(CKromUnit& unit, bool selected);
+    void SetPlayer(CKromUnit& unit, uint8_t player);
+
+    // Appends to `out` every unit whose top-left cell lies in `area`, in no particular order;
+    // the cost follows the units there. PutInListOrder then sorts such a set as the list has it.
+    void UnitsCornerIn(const Rect& area, std::vector<CKromUnit*>& out) const;
+    static void PutInListOrder(std::vector<CKromUnit*>& units);
+
     // Storing writes the chunk with its header; loading starts at the length (the caller has
     // read the tag) and appends the records. A length that is not a multiple of 8 leaves the
     // remainder unread.
@@ -46,6 +59,11 @@ public:
 private:
     std::vector<CKromUnit*>& BucketOf(const CKromUnit& unit);
     void Index(CKromUnit* unit);
+    // Gives the unit at index an order between its neighbours', renumbering all when no room is
+    // left between them.
+    void Order(size_t index);
+    // Adds (+1) or takes away (-1) a unit's part of the selection.
+    void Tally(const CKromUnit& unit, int sign);
 
     std::vector<std::unique_ptr<CKromUnit>> m_units;
     // Units by top-left cell in square buckets over the largest map; units whose corner lies
@@ -55,4 +73,7 @@ private:
     // The largest footprint indexed, which bounds how far left and up a unit can reach.
     int m_nReachX = 1;
     int m_nReachY = 1;
+    int m_nSelected = 0;
+    uint32_t m_nSelectedOwners = 0;
+    int m_selectedOf[32] = {};
 };

@@ -212,22 +212,15 @@ int CKromeditDoc::HitTestUnit(int x, int y, int layer) const {
 }
 
 int CKromeditDoc::CountSelected(uint32_t* mask) const {
-    int count = 0;
-    uint32_t bits = 0;
-    for (int i = 0; i < m_units.GetSize(); ++i) {
-        if (m_units[i]->IsSelected()) {
-            ++count;
-            bits |= 1u << (m_units[i]->m_nPlayer & 31);
-        }
-    }
+    // The list keeps the figures: the update pass asks after every message.
     if (mask)
-        *mask = bits;
-    return count;
+        *mask = m_units.SelectedOwners();
+    return m_units.SelectedCount();
 }
 
 void CKromeditDoc::DeselectAll() {
-    for (int i = 0; i < m_units.GetSize(); ++i)
-        m_units[i]->m_nFlags &= static_cast<uint8_t>(~kUnitSelected);
+    for (int i = 0; i < m_units.GetSize() && m_units.SelectedCount() > 0; ++i)
+        m_units.SetSelected(*m_units[i], false);
     UpdateAllViews(nullptr);
 }
 
@@ -238,7 +231,7 @@ void CKromeditDoc::SetOwnerOfSelected(int owner) {
         if (unit.IsSelected() && unit.m_nPlayer != kNeutralPlayer) {
             if (m_pHistory && unit.m_nPlayer != static_cast<uint8_t>(owner))
                 m_pHistory->OwnerChanging(i, unit.m_nPlayer);
-            unit.m_nPlayer = static_cast<uint8_t>(owner);
+            m_units.SetPlayer(unit, static_cast<uint8_t>(owner));
         }
     }
     SetModifiedFlag();
@@ -247,7 +240,8 @@ void CKromeditDoc::SetOwnerOfSelected(int owner) {
 
 void CKromeditDoc::DeleteSelected() {
     StepScope step(*this);
-    RemoveUnitsIf([](const CKromUnit& unit) { return unit.IsSelected(); });
+    if (m_units.SelectedCount() > 0)
+        RemoveUnitsIf([](const CKromUnit& unit) { return unit.IsSelected(); });
     SetModifiedFlag();
     UpdateAllViews(nullptr);
 }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 again.SetTile(x, y, again.m_pTiles[0]);
     }
     for (int i = 0; i < again.m_units.GetSize(); i += 2)
-        again.m_units[i]->m_nFlags |= kUnitSelected;
+        again.m_units.SetSelected(*again.m_units[i], true);
     again.DeleteSelected();
     std::vector<CKromUnit*> found;
     for (int i = 0; i < again.m_units.GetSize(); ++i) {

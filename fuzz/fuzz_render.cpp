@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!doc.LoadArchive(in))
         return 0;
     for (int i = 0; i < doc.m_units.GetSize(); ++i)
-        doc.m_units[i]->m_nFlags |= kUnitSelected;
+        doc.m_units.SetSelected(*doc.m_units[i], true);
 
     static const CMapRenderer renderer;
     constexpr int kCols = 12, kRows = 9;

@@ -179,16 +179,28 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
     const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
                      (area.right + kCellPixels - 1) / kCellPixels,
                      (area.bottom + kCellPixels - 1) / kCellPixels);
+    const Rect reach =
+        cells.Inflated(kUnitReach).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
 
+    DrawCells(doc, surface, originX, originY, cells);
+    const std::vector<const CKromUnit*>& units = UnitsToDraw(doc, reach);
+    DrawUnits(units, surface, originX, originY);
+    if (doc.CountSelected(nullptr) > 0)
+        DrawSelectionFrames(doc, units, surface, originX, originY);
+    if (oilOverlay)
+        DrawOilOverlay(doc, surface, originX, originY, reach);
+}
+
+void CMapRenderer::DrawCells(const CKromeditDoc& doc, const Surface& surface, int originX,
+                             int originY, const Rect& cells) const {
     const TerrainTables tables = doc.DrawnTerrain();
     const bool wholeCells = (cells.right - originX) * kCellPixels <= surface.width &&
                             (cells.bottom - originY) * kCellPixels <= surface.height;
-    std::vector<const uint8_t*> sources;
     for (int row = cells.top; row < cells.bottom; ++row) {
         const uint16_t* codes = &doc.m_pTiles[size_t(row) * size_t(doc.m_nWidth)];
         if (tables.megatilePixels && wholeCells) {
             CopyCellRow(tables, codes + cells.left, cells.Width(), surface, cells.left - originX,
-                        row - originY, sources);
+                        row - originY, m_sources);
             continue;
         }
         for (int col = cells.left; col < cells.right; ++col) {
@@ -198,15 +210,35 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
                 DrawTile(tables, codes[col], surface, col - originX, row - originY);
         }
     }
+}
 
-    const Rect reach =
-        cells.Inflated(kUnitReach).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
+const std::vector<const CKromUnit*>& CMapRenderer::UnitsToDraw(const CKromeditDoc& doc,
+                                                               const Rect& reach) const {
+    m_units.clear();
+    const CUnitList& list = doc.m_units;
+    // A render of most of the map meets most of the list: one walk of it in order costs less
+    // than finding the same units in the buckets and sorting them.
+    const int64_t mapCells = int64_t(doc.m_nWidth) * doc.m_nHeight;
+    if (int64_t(reach.Width()) * reach.Height() * 2 >= mapCells) {
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (reach.Contains(list[i]->m_x, list[i]->m_y))
+                m_units.push_back(list[i]);
+        return m_units;
+    }
+    m_found.clear();
+    list.UnitsCornerIn(reach, m_found);
+    CUnitList::PutInListOrder(m_found);
+    m_units.assign(m_found.begin(), m_found.end());
+    return m_units;
+}
+
+void CMapRenderer::DrawUnits(const std::vector<const CKromUnit*>& units, const Surface& surface,
+                             int originX, int originY) const {
     const Surface* previous = CurrentSurface();
     SetCurrentSurface(&surface);
-    const CUnitList& units = doc.m_units;
-    for (int i = 0; i < units.GetSize(); ++i) {
-        const CKromUnit& unit = *units[i];
-        if (!reach.Contains(unit.m_x, unit.m_y) || !Drawable(unit))
+    for (const CKromUnit* drawn : units) {
+        const CKromUnit& unit = *drawn;
+        if (!Drawable(unit))
             continue;
         const unsigned facing = unit.m_nFacing < 8 ? unit.m_nFacing : 0;
         if (unit.m_nLayer != 0 && MarkerSprite() && FrameCount(MarkerSprite()) > kMarkerFrame)
@@ -216,14 +248,17 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
                  unit.m_nLayer);
     }
     SetCurrentSurface(previous);
+}
 
+void CMapRenderer::DrawSelectionFrames(const CKromeditDoc& doc,
+                                       const std::vector<const CKromUnit*>& units,
+                                       const Surface& surface, int originX, int originY) const {
     const int shiftX = originX * kCellPixels, shiftY = originY * kCellPixels;
     const uint8_t white = NearestColour(doc.m_colorTable, 255, 255, 255);
-    for (int i = 0; i < units.GetSize(); ++i) {
-        const CKromUnit& unit = *units[i];
+    for (const CKromUnit* framed : units) {
+        const CKromUnit& unit = *framed;
         // A type without a sprite still gets its frame: Grab selects it and Delete removes it.
-        if (!unit.IsSelected() || !reach.Contains(unit.m_x, unit.m_y) ||
-            unit.m_nType >= kUnitTypeCount)
+        if (!unit.IsSelected() || unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_centres[unit.m_nType];
         const UnitSize box = UnitSelectionBox(unit.m_nType);
@@ -233,9 +268,13 @@ void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int o
                   Rect(left, top, left + box.width, top + box.height).Offset(-shiftX, -shiftY),
                   white);
     }
+}
 
-    if (!oilOverlay || !doc.m_pSquares || !doc.m_pOil)
+void CMapRenderer::DrawOilOverlay(const CKromeditDoc& doc, const Surface& surface, int originX,
+                                  int originY, const Rect& reach) const {
+    if (!doc.m_pSquares || !doc.m_pOil)
         return;
+    const int shiftX = originX * kCellPixels, shiftY = originY * kCellPixels;
     const uint8_t green = NearestColour(doc.m_colorTable, 0, 255, 0);
     const uint8_t black = NearestColour(doc.m_colorTable, 0, 0, 0);
     for (int y = reach.top + (reach.top & 1); y < reach.bottom; y += 2) {

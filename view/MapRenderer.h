@@ -2,6 +2,7 @@
 // Draws cells, units, selection frames and the oil overlay of a document into an 8-bit surface.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/TerrainLookup.h"
 #include "engine/Blitters.h"
@@ -34,8 +35,8 @@ public:
 
     // Renders the cells that dirty (map pixels) touches into surface, whose pixel (0, 0) shows
     // the top-left corner of cell (originX, originY): their tiles, the units whose top-left cell
-    // lies within 3 cells of them, the selection frames and, when oilOverlay is set, the oil
-    // amounts. The blitters' current surface is put back as it was.
+    // lies within kUnitReach cells of them, the selection frames and, when oilOverlay is set, the
+    // oil amounts. The blitters' current surface is put back as it was.
     void Render(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
                 const Rect& dirty, bool oilOverlay) const;
 
@@ -55,5 +56,22 @@ public:
     UnitCentre CentreOf(unsigned type) const { return m_centres[type]; }
 
 private:
+    // The passes of a render, in the order they paint.
+    void DrawCells(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
+                   const Rect& cells) const;
+    // The units whose top-left cell lies in reach, in list order.
+    const std::vector<const CKromUnit*>& UnitsToDraw(const CKromeditDoc& doc,
+                                                     const Rect& reach) const;
+    void DrawUnits(const std::vector<const CKromUnit*>& units, const Surface& surface, int originX,
+                   int originY) const;
+    void DrawSelectionFrames(const CKromeditDoc& doc, const std::vector<const CKromUnit*>& units,
+                             const Surface& surface, int originX, int originY) const;
+    void DrawOilOverlay(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
+                        const Rect& reach) const;
+
     UnitCentre m_centres[kUnitTypeCount];
+    // Scratch space kept between renders, so that a render allocates nothing.
+    mutable std::vector<const uint8_t*> m_sources;
+    mutable std::vector<CKromUnit*> m_found;
+    mutable std::vector<const CKromUnit*> m_units;
 };

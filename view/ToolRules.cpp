@@ -115,10 +115,10 @@ void GrabSelect(CKromeditDoc& doc, int cellX, int cellY, bool shift) {
     }
     CKromUnit& unit = *doc.m_units[found];
     if (shift) {
-        unit.m_nFlags ^= kUnitSelected;
+        doc.m_units.SetSelected(unit, !unit.IsSelected());
     } else {
         doc.DeselectAll();
-        unit.m_nFlags |= kUnitSelected;
+        doc.m_units.SetSelected(unit, true);
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }

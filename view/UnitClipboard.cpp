@@ -107,7 +107,7 @@ PasteResult PasteUnits(CKromeditDoc& doc, const std::vector<ClipUnit>& units, in
         ++result.placed;
     }
     for (CKromUnit* unit : placed)
-        unit->m_nFlags |= kUnitSelected;
+        doc.m_units.SetSelected(*unit, true);
     doc.EndStep();
     if (!placed.empty())
         doc.UpdateAllViews(nullptr);

@@ -39,7 +39,7 @@ void BuildMap(CKromeditDoc& doc) {
     for (const auto& u : units)
         doc.AddUnit(u[1], u[2], u[0], 1);
     for (int i = 0; i < doc.m_units.GetSize(); i += 2)
-        doc.m_units[i]->m_nFlags |= kUnitSelected;
+        doc.m_units.SetSelected(*doc.m_units[i], true);
     doc.m_pSquares[8 * 20 + 6] |= kSquareWater;
     doc.IncreaseOil(6, 8);
     doc.IncreaseOil(6, 8);

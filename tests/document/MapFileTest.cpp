@@ -94,7 +94,7 @@ TEST_F(MapFileTest, UnitRecordsRoundTrip) {
     doc.AddUnit(8, 8, 40, 5); // air unit, layer 1
     doc.AddUnit(1, 10, 6, 7); // knight
     doc.m_units[0]->m_nAmount = 77;
-    doc.m_units[1]->m_nFlags = kUnitSelected;
+    doc.m_units.SetSelected(*doc.m_units[1], true);
     const std::vector<uint8_t> b = SaveToMemory(doc);
     const size_t unit = 94 + 5 * 256 + 24;
     // Records in list order: the goldmine (key 3), the air unit (key 9), the knight (key 10).

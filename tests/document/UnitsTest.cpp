@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include <random>
+
 namespace {
 
 class UnitsTest : public DocumentTest {
@@ -124,8 +126,8 @@ TEST_F(UnitsTest, GoldmineIsNeutralWithItsAmount) {
     EXPECT_EQ(mine.m_nAmount, 30);
     EXPECT_EQ(mine.m_nLayer, 0);
     EXPECT_EQ(mine.m_nFacing, 0);
-    doc.m_units[0]->m_nFlags = kUnitSelected;
-    doc.m_units[1]->m_nFlags = kUnitSelected;
+    doc.m_units.SetSelected(*doc.m_units[0], true);
+    doc.m_units.SetSelected(*doc.m_units[1], true);
     doc.SetOwnerOfSelected(6);
     EXPECT_EQ(doc.m_units[0]->m_nPlayer, 15);
     EXPECT_EQ(doc.m_units[1]->m_nPlayer, 6);
@@ -148,7 +150,7 @@ TEST_F(UnitsTest, SelectionOperations) {
     doc.AddUnit(3, 1, 0, 4);
     doc.AddUnit(0, 6, 60, 1);
     for (int i = 0; i < 3; ++i)
-        doc.m_units[i]->m_nFlags = kUnitSelected;
+        doc.m_units.SetSelected(*doc.m_units[i], true);
     uint32_t mask = 0;
     EXPECT_EQ(doc.CountSelected(&mask), 3);
     EXPECT_EQ(mask, (1u << 3) | (1u << 4));
@@ -164,7 +166,7 @@ TEST_F(UnitsTest, SelectionOperations) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.updates, std::vector<std::optional<Rect>>{std::nullopt});
 
-    doc.m_units[0]->m_nFlags = kUnitSelected;
+    doc.m_units.SetSelected(*doc.m_units[0], true);
     doc.SetModifiedFlag(false);
     doc.DeselectAll();
     EXPECT_EQ(doc.CountSelected(&mask), 0);
@@ -241,3 +243,68 @@ TEST_F(UnitsTest, OddWidthLastColumnTakesNoOil) {
 }
 
 } // namespace
+
+namespace {
+
+int RecountSelected(const CKromeditDoc& doc, uint32_t& mask) {
+    int count = 0;
+    mask = 0;
+    for (int i = 0; i < doc.m_units.GetSize(); ++i)
+        if (doc.m_units[i]->IsSelected()) {
+            ++count;
+            mask |= 1u << (doc.m_units[i]->m_nPlayer & 31);
+        }
+    return count;
+}
+
+} // namespace
+
+// The kept count and owners match a count of the list through every way units come, go, change
+// owner and change selection.
+TEST_F(UnitsTest, TheKeptSelectionFollowsEveryChange) {
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 400; ++step) {
+        const int size = doc.m_units.GetSize();
+        switch (pick(7)) {
+        case 0:
+        case 1: {
+            const int x = pick(8), y = pick(8), type = pick(3) ? 0 : kGoldmineType;
+            if (doc.CanPlaceUnit(x, y, type))
+                doc.AddUnit(x, y, type, pick(8));
+            break;
+        }
+        case 2:
+            if (size > 0)
+                doc.m_units.SetSelected(*doc.m_units[pick(size)], pick(2) == 0);
+            break;
+        case 3:
+            doc.SetOwnerOfSelected(pick(8));
+            break;
+        case 4:
+            if (size > 0)
+                doc.RemoveUnit(pick(size));
+            break;
+        case 5:
+            if (pick(4) == 0)
+                doc.DeleteSelected();
+            else if (pick(4) == 0)
+                doc.DeselectAll();
+            break;
+        default: {
+            // A loaded copy starts with nothing selected.
+            CKromeditDoc copy;
+            CapturedMessages messages;
+            ASSERT_TRUE(LoadFromMemory(copy, SaveToMemory(doc), messages));
+            ASSERT_EQ(copy.m_units.GetSize(), size);
+            uint32_t mask = 1;
+            EXPECT_EQ(copy.CountSelected(&mask), 0);
+            EXPECT_EQ(mask, 0u);
+            break;
+        }
+        }
+        uint32_t kept = 0, counted = 0;
+        ASSERT_EQ(doc.CountSelected(&kept), RecountSelected(doc, counted)) << "step " << step;
+        ASSERT_EQ(kept, counted) << "step " << step;
+    }
+}

@@ -94,7 +94,7 @@ class ZoomedViewTest : public QObject {
         m_doc->AddUnit(3, 3, 74, 0);
         m_doc->AddUnit(24, 10, 0, 1);
         m_doc->AddUnit(14, 14, 30, 2);
-        m_doc->m_units[0]->m_nFlags |= kUnitSelected;
+        m_doc->m_units.SetSelected(*m_doc->m_units[0], true);
     }
 
     CKromeditView& ShowView(int cx = 320, int cy = 240) {

@@ -403,7 +403,7 @@ private slots:
         doc->AddUnit(4, 4, 0, 0);
         doc->AddUnit(8, 8, 0, 3);
         for (int i = 0; i < doc->m_units.GetSize(); ++i)
-            doc->m_units[i]->m_nFlags |= kUnitSelected;
+            doc->m_units.SetSelected(*doc->m_units[i], true);
         for (unsigned id = ID_OWNER_FIRST; id <= ID_OWNER_LAST; ++id)
             QCOMPARE(ReadItem(*app, "&Owner", id).checked,
                      id == ID_OWNER_FIRST || id == ID_OWNER_FIRST + 3);
@@ -424,12 +424,12 @@ private slots:
         Settle();
         QCOMPARE(doc->m_units.GetSize(), 1);
         // the toolbar's idle update saw a selection; the key comes after it is gone
-        doc->m_units[0]->m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(*doc->m_units[0], true);
         Settle();
-        doc->m_units[0]->m_nFlags = 0;
+        doc->m_units.SetSelected(*doc->m_units[0], false);
         Key(*app, Qt::Key_Delete);
         QCOMPARE(doc->m_units.GetSize(), 1);
-        doc->m_units[0]->m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(*doc->m_units[0], true);
         Settle();
         Key(*app, Qt::Key_Delete);
         QCOMPARE(doc->m_units.GetSize(), 0);

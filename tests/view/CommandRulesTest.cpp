@@ -116,13 +116,13 @@ TEST(CommandRules, EditViewAndOwnerItemsReadTheDocumentAndTheSwitches) {
     doc->AddUnit(8, 8, 0, 3);
     doc->AddUnit(12, 12, kGoldmineType, kNeutralPlayer);
     for (int i = 0; i < doc->m_units.GetSize(); ++i)
-        doc->m_units[i]->m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(*doc->m_units[i], true);
     for (unsigned id = ID_OWNER_FIRST; id <= ID_OWNER_LAST; ++id)
         EXPECT_EQ(StateOf(*doc, edit, id).checked, id == ID_OWNER_FIRST || id == ID_OWNER_FIRST + 3)
             << id;
     EXPECT_TRUE(StateOf(*doc, edit, ID_EDIT_DELETE).enabled);
-    doc->m_units[0]->m_nFlags = 0;
-    doc->m_units[1]->m_nFlags = 0;
+    doc->m_units.SetSelected(*doc->m_units[0], false);
+    doc->m_units.SetSelected(*doc->m_units[1], false);
     // only the neutral goldmine selected: no player checked
     for (unsigned id = ID_OWNER_FIRST; id <= ID_OWNER_LAST; ++id)
         EXPECT_EQ(StateOf(*doc, edit, id).checked, false) << id;
@@ -141,7 +141,7 @@ TEST(EditCommands, ToolChangesDeselectAndRedrawByTheirRules) {
     CountingView view;
     doc->AddView(&view);
     doc->AddUnit(4, 4, 0, 0);
-    auto selectAll = [&] { doc->m_units[0]->m_nFlags |= kUnitSelected; };
+    auto selectAll = [&] { doc->m_units.SetSelected(*doc->m_units[0], true); };
 
     struct Case {
         unsigned from, to;
@@ -164,7 +164,7 @@ TEST(EditCommands, ToolChangesDeselectAndRedrawByTheirRules) {
         EditingState edit = DefaultEditingState();
         edit.m_nCurTool = c.from;
         edit.m_bOilView = c.oilView;
-        doc->m_units[0]->m_nFlags = 0;
+        doc->m_units.SetSelected(*doc->m_units[0], false);
         if (c.selected)
             selectAll();
         view.updates = 0;

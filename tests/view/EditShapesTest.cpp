@@ -152,7 +152,7 @@ TEST(UnitClipboard, ACopyPastesWithItsPlacesAndOwnersThroughThePlacementRules) {
     doc->AddUnit(20, 20, 0, 1); // not selected
     for (int i = 0; i < doc->m_units.GetSize(); ++i)
         if (doc->m_units[i]->m_x < 10)
-            doc->m_units[i]->m_nFlags |= kUnitSelected;
+            doc->m_units.SetSelected(*doc->m_units[i], true);
     int copied = 0;
     const std::string text = CopySelectedUnits(*doc, &copied);
     EXPECT_EQ(copied, 2);

@@ -150,7 +150,7 @@ TEST_F(RenderPass, ASelectedUnitIsFramedInWhiteAtItsUnliftedFootprint) {
         auto doc = MakeMap();
         CKromUnit& unit = AddRawUnit(*doc, 3, 3, type, 0, layer);
         const Picture plain = Render(*doc, kWhole);
-        unit.m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(unit, true);
         const Picture framed = Render(*doc, kWhole);
         const uint8_t white = NearestColour(doc->m_colorTable, 255, 255, 255);
 
@@ -222,15 +222,14 @@ TEST_F(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
     auto doc = MakeMap();
     const Picture bare = Render(*doc, kWhole);
     for (uint8_t type : {uint8_t(14), uint8_t(103), uint8_t(200), uint8_t(255)}) {
-        CKromUnit& unit = AddRawUnit(*doc, 2, 2, type, 6, 1);
-        unit.m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(AddRawUnit(*doc, 2, 2, type, 6, 1), true);
     }
     EXPECT_EQ(Render(*doc, kWhole, true).bits, bare.bits);
 }
 
 TEST_F(RenderPass, ADirtyRectangleThatClipsToNothingDrawsNothing) {
     auto doc = MakeMap();
-    AddRawUnit(*doc, 1, 1, kGround).m_nFlags |= kUnitSelected;
+    doc->m_units.SetSelected(AddRawUnit(*doc, 1, 1, kGround), true);
     AddRawUnit(*doc, 2, 0, kAir, 0, 1);
     const size_t oilCell = 2 * 32 + 2;
     doc->m_pSquares[oilCell] |= 0x0040;
@@ -261,3 +260,58 @@ TEST_F(RenderPass, AWideDirtyRectangleIsClippedToTheMapAndTheSurface) {
 }
 
 } // namespace
+
+namespace {
+
+// A map of `size` cells a side whose top-left 32 x 32 cells are MakeMap's, crowded with units
+// that overlap their neighbours, put into the list at the front, the middle and the end (often
+// enough between the same two that the list renumbers its order), some selected.
+std::unique_ptr<CKromeditDoc> CrowdedMap(int size) {
+    const auto small = MakeMap();
+    auto doc = std::make_unique<CKromeditDoc>();
+    EXPECT_TRUE(doc->NewMap(size, size));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            doc->m_pTiles[size_t(y) * size_t(size) + size_t(x)] =
+                small->m_pTiles[size_t(y) * 32 + size_t(x)];
+    unsigned seed = 11;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<uint8_t> types;
+    for (unsigned t = 0; t <= 92; ++t)
+        if (UnitSprite(t))
+            types.push_back(uint8_t(t));
+    for (int i = 0; i < 300; ++i) {
+        auto unit = std::make_unique<CKromUnit>();
+        unit->m_x = int(next(32));
+        unit->m_y = int(next(32));
+        unit->m_nType = types[next(unsigned(types.size()))];
+        unit->m_nFacing = uint8_t(next(8));
+        unit->m_nLayer = int8_t(next(3) == 0);
+        unit->m_nPlayer = uint8_t(next(8));
+        const int count = doc->m_units.GetSize();
+        const int at = i % 3 == 0   ? 0
+                       : i % 3 == 1 ? std::min(count, 1)
+                                    : int(next(unsigned(count + 1)));
+        CKromUnit& placed = *unit;
+        doc->m_units.InsertAt(at, std::move(unit));
+        doc->m_units.SetSelected(placed, next(4) == 0);
+    }
+    return doc;
+}
+
+} // namespace
+
+// The units of a render come from the list's cell index, or from one walk of the list where the
+// render covers most of the map: the same units either way, drawn over each other in list order.
+TEST_F(RenderPass, UnitsFoundThroughTheCellIndexAreDrawnAsTheListWalkDrawsThem) {
+    const auto walked = CrowdedMap(32), indexed = CrowdedMap(256);
+    for (const Rect& part : {kWhole, Rect(0, 0, 1, 1), Rect(100, 90, 180, 200),
+                             Rect(500, 400, 640, 520), Rect(990, 1000, 1024, 1024)}) {
+        EXPECT_EQ(Render(*walked, part, true, 1024, 1024).bits,
+                  Render(*indexed, part, true, 1024, 1024).bits)
+            << part.left << "," << part.top << " " << part.Width() << " x " << part.Height();
+    }
+}

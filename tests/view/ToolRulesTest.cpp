@@ -220,8 +220,8 @@ TEST(EditCommands, OwnerAndDeleteActOnAnySelectionFromOneUnit) {
         for (auto [x, y] : cells)
             doc->AddUnit(x, y, 0, 1);
         for (int i = 0; i < selected; ++i)
-            doc->m_units[doc->HitTestUnit(cells[i].first, cells[i].second, 0)]->m_nFlags |=
-                kUnitSelected;
+            doc->m_units.SetSelected(
+                *doc->m_units[doc->HitTestUnit(cells[i].first, cells[i].second, 0)], true);
         doc->SetModifiedFlag(false);
         unsigned owner = ID_OWNER_FIRST;
         OwnerCommand(*doc, ID_OWNER_FIRST + 4, owner);
@@ -252,7 +252,7 @@ TEST(EditCommands, OwnerDeleteAndUndoActOnlyWhenEnabled) {
 
     // with a selection it re-owns it (the neutral Goldmine stays 15) and keeps the owner
     for (int i = 0; i < doc->m_units.GetSize(); ++i)
-        doc->m_units[i]->m_nFlags |= kUnitSelected;
+        doc->m_units.SetSelected(*doc->m_units[i], true);
     OwnerCommand(*doc, ID_OWNER_FIRST + 2, owner);
     EXPECT_EQ(owner, ID_OWNER_FIRST + 5);
     EXPECT_EQ(doc->m_units[doc->HitTestUnit(4, 4, 0)]->m_nPlayer, 2);

@@ -75,7 +75,7 @@ TEST_F(DemoDocumentTest, PlacedUnitsSurviveSaveAndLoad) {
 
     // Deleting them all leaves only terrain flags.
     for (int i = 0; i < loaded.m_units.GetSize(); ++i)
-        loaded.m_units[i]->m_nFlags = kUnitSelected;
+        loaded.m_units.SetSelected(*loaded.m_units[i], true);
     loaded.DeleteSelected();
     for (size_t i = 0; i < loaded.CellCount(); ++i)
         ASSERT_EQ(loaded.m_pSquares[i], loaded.TileFlags(loaded.m_pTiles[i])) << i;

@@ -211,8 +211,8 @@ TEST_F(UnitRemoval, DeletingTheSelectionEndsAsDeletingEachInTurn) {
         std::mt19937 rng(3);
         for (int i = 0; i < fast.m_units.GetSize(); ++i)
             if (rng() % 3 == 0) {
-                fast.m_units[i]->m_nFlags = kUnitSelected;
-                plain.m_units[i]->m_nFlags = kUnitSelected;
+                fast.m_units.SetSelected(*fast.m_units[i], true);
+                plain.m_units.SetSelected(*plain.m_units[i], true);
             }
         fast.DeleteSelected();
         for (int i = 0; i < plain.m_units.GetSize();) {
