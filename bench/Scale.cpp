@@ -15,8 +15,8 @@
 #include "app/ChildFrame.h"
 #include "bench/BenchEditor.h"
 #include "bench/ScaleMap.h"
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
+#include "interface/CommandIds.h"
 #include "platform/DocManager.h"
 #include "view/KromeditView.h"
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "document/CommandIds.h"
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
+#include "interface/CommandIds.h"
 #include "view/ToolRules.h"
 
 namespace {
