@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "app/ChildFrame.h"
+#include "app/KromeditApp.h"
+#include "app/MainFrame.h"
 #include "bench/BenchEditor.h"
 #include "bench/ScaleMap.h"
 #include "document/KromeditDoc.h"

@@ -5,11 +5,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 #include <string>
