@@ -37,15 +37,48 @@ CKromeditDoc* CKromeditMiniView::Document() const {
     return static_cast<CKromeditDoc*>(GetDocument());
 }
 
-void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect*) {
+const CMiniMapPicture& CKromeditMiniView::Picture() const {
+    if (m_bBehind) {
+        if (const CKromeditDoc* doc = Document())
+            m_picture.Update(*doc);
+        m_bBehind = false;
+    }
+    return m_picture;
+}
+
+void CKromeditMiniView::showEvent(QShowEvent* event) {
+    Picture();
+    QWidget::showEvent(event);
+}
+
+void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
     const CKromeditDoc* doc = Document();
     if (!doc)
         return;
     const bool resized = doc->m_nWidth != m_picture.Width() || doc->m_nHeight != m_picture.Height();
-    m_picture.Update(*doc);
-    if (resized && m_picture.Width() > 0 && m_picture.Height() > 0) {
-        // A window's size is its client area; moving nothing keeps the frame's top left.
+    if (!isVisible()) {
+        // Nothing is drawn until it is shown; then the whole picture is made once.
+        m_bBehind = true;
+    } else if (m_bBehind || resized || !hintRect) {
+        m_bBehind = true;
+        Picture();
+    } else {
+        m_picture.UpdateCells(*doc, *hintRect);
+        const Rect cells = hintRect->Intersect(Rect(0, 0, m_picture.Width(), m_picture.Height()));
+        if (cells.IsEmpty())
+            return;
+        // The shown pixels whose blocks hold the cells.
         const MiniMapShownSize shown = ShownMiniMapSize(m_picture.Width(), m_picture.Height());
+        const int w = m_picture.Width(), h = m_picture.Height();
+        const int left = cells.left * shown.width / w, top = cells.top * shown.height / h;
+        const int right = (cells.right * shown.width + w - 1) / w;
+        const int bottom = (cells.bottom * shown.height + h - 1) / h;
+        update(QRect(left, top, right - left, bottom - top));
+        return;
+    }
+    if (resized && doc->m_nWidth > 0 && doc->m_nHeight > 0) {
+        // A window's size is its client area; moving nothing keeps the frame's top left.
+        const MiniMapShownSize shown = ShownMiniMapSize(doc->m_nWidth, doc->m_nHeight);
         setFixedSize(shown.width, shown.height);
         window()->setFixedSize(shown.width, shown.height);
         for (int i = 0; i < 256; ++i)
@@ -57,6 +90,7 @@ void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect*) {
 void CKromeditMiniView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const CKromeditDoc* doc = Document();
+    Picture();
     if (!doc || !m_picture.Bits() || m_picture.Width() <= 0 || m_picture.Height() <= 0) {
         painter.fillRect(rect(), Qt::black);
         return;

@@ -39,18 +39,21 @@ public:
     virtual void OnMiniMap() = 0;
 };
 
-// The mini-map's client: a view of the document that rebuilds its picture on every update.
+// The mini-map's client: a view of the document whose picture follows every update: the cells a
+// hint names, or the whole map for an update without one. Hidden, it only notes that its picture
+// is behind, and brings it up to date when it is shown or its picture is asked for.
 class CKromeditMiniView : public QWidget, public CViewBase {
     Q_OBJECT
 public:
     explicit CKromeditMiniView(QWidget* parent = nullptr);
 
-    // Any update, whatever its hint, rebuilds the whole picture; a new map size resizes the
-    // frame to it, keeping the frame's top left.
+    // A hint (cells) updates those cells' pixels, no hint the whole picture; a new map size
+    // resizes the frame to it, keeping the frame's top left.
     void OnUpdate(CViewBase* sender, long hint, const Rect* hintRect) override;
     void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
-    const CMiniMapPicture& Picture() const { return m_picture; }
+    // Up to date with the document, also while hidden.
+    const CMiniMapPicture& Picture() const;
 
     // What a click sounds: QApplication::beep, or whatever a test listens with.
     static void (*s_pBeep)();
@@ -58,11 +61,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CKromeditDoc* Document() const;
 
-    CMiniMapPicture m_picture;
+    // Rebuilt whole when next needed, after updates that came while hidden.
+    mutable CMiniMapPicture m_picture;
+    mutable bool m_bBehind = false;
     QList<QRgb> m_colorTable;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/TerrainLookup.h"
+#include "platform/Rect.h"
 
 class CKromeditDoc;
 
@@ -18,8 +19,14 @@ public:
     static void Fill(const TerrainTables& tables, const uint16_t* tiles, int width, int height,
                      uint8_t* bits);
 
+    // The pixel Fill gives a cell of this code.
+    static uint8_t PixelOfCode(const TerrainTables& tables, uint16_t code);
+
     // Rebuilds the whole picture; it is made anew only when the map's size changed.
     void Update(const CKromeditDoc& doc);
+    // Rebuilds the pixels of the cells in `cells` (clipped to the map) alone; a picture of
+    // another size than the map's is rebuilt whole. Same pixels as Update.
+    void UpdateCells(const CKromeditDoc& doc, const Rect& cells);
 
     int Width() const { return m_nMapWidth; }
     int Height() const { return m_nMapHeight; }

@@ -134,6 +134,46 @@ private slots:
         QCOMPARE(Shown(*editor.Mini()), painted);
     }
 
+    // Shown, each paint's hint updates its cells; hidden, the picture waits and is made once when
+    // shown. Either way it ends as a picture made whole from the map.
+    void FollowsRandomStrokesShownAndHidden() {
+        Editor editor(64);
+        CKromeditDoc& doc = editor.doc;
+        const uint8_t terrains[] = {kLightWater, kDarkWater, kLightGrass, kDarkGrass,
+                                    kLightDirt,  kTree,      kRock};
+        unsigned seed = 5;
+        const auto next = [&seed](unsigned n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        const auto strokes = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                uint8_t pattern[8];
+                std::fill(std::begin(pattern), std::end(pattern), terrains[next(sizeof terrains)]);
+                const int x = int(next(64)), y = int(next(64));
+                for (int step = 0; step < 6; ++step)
+                    doc.SetTile(std::min(63, x + step), y, doc.FindTile(pattern, 32904));
+            }
+        };
+        const auto expectWhole = [&](const char* when) {
+            CMiniMapPicture whole;
+            whole.Update(doc);
+            const CMiniMapPicture& kept = editor.Mini()->View()->Picture();
+            QVERIFY2(std::equal(whole.Bits(), whole.Bits() + whole.Stride() * 64, kept.Bits()),
+                     when);
+        };
+        editor.mapWindow->OnMiniMap();
+        strokes(60);
+        expectWhole("shown");
+        VerifyShowsEveryCell(doc, *editor.Mini());
+        editor.mapWindow->OnMiniMap();
+        QVERIFY(!editor.Mini()->isVisible());
+        strokes(60);
+        editor.mapWindow->OnMiniMap();
+        expectWhole("shown again after strokes while hidden");
+        VerifyShowsEveryCell(doc, *editor.Mini());
+    }
+
     void ShowsTheCycledColoursWhenPresentedAgain() {
         Editor editor(32);
         CKromeditDoc& doc = editor.doc;
