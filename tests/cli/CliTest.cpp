@@ -526,6 +526,7 @@ TEST_F(Cli, RefusalsAreWarningsWithTheirLineAndReasonAndStrictStops) {
         {"oil 3 2 up", "odd cell"},
         {"paint 32 0 2", "cell 32,0 is outside the 32 x 32 map"},
         {"place -1 4 0 1", "cell -1,4 is outside"},
+        {"rect 30 30 40 31 2", "the part outside the map was left out"},
     };
     for (const Case& c : cases) {
         const std::string script = "place 10 10 0 1\n# two\n" + c.line + "\npaint 0 0 4\n";
@@ -634,6 +635,20 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     r = Tool({"edit", At("map.vv4"), "-"}, "paint 3 3 8\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadFile(At("edited.vv4"))) << "edit MAP - writes the map to standard output";
+    r = Tool({"edit", "--script", "-", At("map.vv4"), At("script-from-stdin.vv4")},
+             "paint 3 3 8\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(At("script-from-stdin.vv4")), ReadFile(At("edited.vv4")))
+        << "--script - reads the operations from standard input";
+    // a map larger than one read of standard input: 128 x 128 cells with units, about 82 KB
+    r = Tool({"edit", NewMap(128, "large.vv4"), At("large-units.vv4")},
+             "place 100 120 0 1\nplace 126 126 92 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string large = ReadFile(At("large-units.vv4"));
+    ASSERT_GT(large.size(), size_t(1) << 16);
+    r = Tool({"info", "-"}, large);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), Info(At("large-units.vv4")));
 
     r = Tool({"render", "--minimap", "-", "-"}, map);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -762,8 +777,7 @@ TEST_F(Cli, AMapInAFolderThatCannotBeWrittenIsRefusedWithTheReason) {
     const Outcome r = Tool({"edit", map, target}, "paint 1 1 2\n", asUser);
     fs::permissions(At("theirs"), fs::perms::owner_all);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "kromedit-cli: " + target + ": Failed to save document. (folder not writable)\n");
+    EXPECT_EQ(r.err, "kromedit-cli: edit: " + target + ": folder not writable\n");
     EXPECT_EQ(ReadFile(target), "keep me");
 }
 
@@ -811,6 +825,9 @@ TEST_F(Cli, RenderDrawsTheMapScaledAndTheMiniMap) {
     ASSERT_EQ(Tool({"render", edited, At("plain.png")}).status, 0);
     ASSERT_EQ(Tool({"render", edited, At("oil.png"), "--oil"}).status, 0);
     ASSERT_EQ(Tool({"render", "--scale", "4", edited, At("small.png")}).status, 0);
+    ASSERT_EQ(Tool({"render", "--scale", "8", edited, At("smaller.png")}).status, 0);
+    const Picture smaller = DecodePng(ReadFile(At("smaller.png")));
+    EXPECT_EQ(std::make_pair(smaller.width, smaller.height), std::make_pair(128, 128));
     ASSERT_EQ(Tool({"render", "--minimap", edited, At("mini.png")}).status, 0);
     ASSERT_EQ(Tool({"render", "--passability", edited, At("pass.png")}).status, 0);
     // the tint changes the grass's half of the pixels and leaves the others

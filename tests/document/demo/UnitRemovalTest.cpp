@@ -233,6 +233,99 @@ TEST_F(UnitRemoval, DeletingTheSelectionEndsAsDeletingEachInTurn) {
     }
 }
 
+std::vector<uint16_t> Squares(const CKromeditDoc& doc) {
+    return std::vector<uint16_t>(doc.m_pSquares.get(), doc.m_pSquares.get() + doc.CellCount());
+}
+
+// The square matrix as marking every unit afresh gives it: the document saved, every occupancy
+// bit taken out of its "SQM " chunk, and read again, which marks each unit. Saving marks the
+// units again too, so the document's own matrix is to be read before.
+std::vector<uint16_t> FreshlyMarkedSquares(CKromeditDoc& doc) {
+    std::vector<uint8_t> bytes;
+    CByteArchive out(bytes);
+    doc.Serialize(out);
+    for (size_t at = 24; at + 8 <= bytes.size();) {
+        const size_t length = size_t(bytes[at + 4]) | size_t(bytes[at + 5]) << 8 |
+                              size_t(bytes[at + 6]) << 16 | size_t(bytes[at + 7]) << 24;
+        if (std::memcmp(&bytes[at], "SQM ", 4) == 0)
+            for (size_t i = at + 8; i + 1 < at + 8 + length; i += 2)
+                bytes[i + 1] &= uint8_t(~(kSquareOccupancyBits >> 8));
+        at += 8 + length;
+    }
+    CKromeditDoc fresh;
+    Load(fresh, bytes);
+    return std::vector<uint16_t>(fresh.m_pSquares.get(),
+                                 fresh.m_pSquares.get() + fresh.CellCount());
+}
+
+// Units piled across a multiple of 16 on both axes, as a file may hold them: the Goldmine's
+// footprint reaches over the line, the others overlap it and each other on both sides of it.
+std::vector<uint8_t> UnitsAcrossTheLine(int line) {
+    CKromeditDoc doc;
+    doc.NewMap(48, 48);
+    std::vector<uint8_t> bytes;
+    CByteArchive ar(bytes);
+    doc.Serialize(ar);
+    bytes.resize(bytes.size() - 8);
+    // Overlaps count only within a kind (ground, air, building), each with its own bit.
+    const int units[][4] = {
+        // x, y, type, layer
+        {line - 1, line - 1, kGoldmineType, 0}, // covers line-1 .. line+1 on both axes
+        {line - 2, line - 2, 58, 0},            // 2 x 2 buildings on two of the mine's corners,
+        {line + 1, line + 1, 58, 0},            // this one beyond the line on both axes
+        {line, line - 1, 1, 0},                 // two ground units on one cell of the line
+        {line, line - 1, 0, 0},
+        {line - 1, line, 40, 1}, // two Flyers on one cell
+        {line - 1, line, 41, 1},
+    };
+    const uint32_t length = uint32_t(std::size(units) * 8);
+    const uint8_t head[8] = {'U', 'N', 'I', 'T', uint8_t(length), 0, 0, 0};
+    bytes.insert(bytes.end(), head, head + 8);
+    for (const auto& u : units) {
+        const uint8_t record[8] = {uint8_t(u[0]),
+                                   0,
+                                   uint8_t(u[1]),
+                                   0,
+                                   uint8_t(u[2]),
+                                   1,
+                                   uint8_t(u[2] == kGoldmineType ? 40 : u[3]),
+                                   0};
+        bytes.insert(bytes.end(), record, record + 8);
+    }
+    return bytes;
+}
+
+TEST_F(UnitRemoval, UnitsAcrossAnIndexLineKeepEverySquareBitWhenANeighbourGoes) {
+    for (const int line : {16, 32}) {
+        SCOPED_TRACE(line);
+        const std::vector<uint8_t> file = UnitsAcrossTheLine(line);
+        CKromeditDoc probe;
+        Load(probe, file);
+        ASSERT_EQ(probe.m_units.GetSize(), 7);
+        const std::vector<uint16_t> read = Squares(probe);
+        ASSERT_EQ(read, FreshlyMarkedSquares(probe));
+        // Each unit removed in turn from the map as read.
+        for (int index = 0; index < probe.m_units.GetSize(); ++index) {
+            CKromeditDoc doc;
+            Load(doc, file);
+            doc.RemoveUnit(index);
+            const std::vector<uint16_t> squares = Squares(doc);
+            EXPECT_EQ(squares, FreshlyMarkedSquares(doc)) << "unit " << index << " removed";
+        }
+        // Water painted on each cell around and under the pile strands what stood there.
+        uint8_t water[8];
+        std::memset(water, kLightWater, 8);
+        for (int y = line - 3; y <= line + 2; ++y)
+            for (int x = line - 3; x <= line + 2; ++x) {
+                CKromeditDoc doc;
+                Load(doc, file);
+                doc.SetTile(x, y, doc.FindTile(water, ID_PATTERN_CLEAN));
+                const std::vector<uint16_t> squares = Squares(doc);
+                ASSERT_EQ(squares, FreshlyMarkedSquares(doc)) << "water at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(UnitRemoval, NewMapsDrawTheSameTilesAsOneFindTileACell) {
     struct Case {
         unsigned seed;
