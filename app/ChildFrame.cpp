@@ -87,6 +87,10 @@ void CChildFrame::OnEditUndo() {
     UndoCommand(m_doc);
 }
 
+void CChildFrame::OnEditRedo() {
+    RedoCommand(m_doc);
+}
+
 void CChildFrame::OnEditDelete() {
     DeleteCommand(m_doc);
 }

@@ -71,6 +71,7 @@ private:
     void OnShade(unsigned id);
     void OnPattern(unsigned id);
     void OnEditUndo();
+    void OnEditRedo();
     void OnEditDelete();
     void OnViewOil();
 

@@ -57,6 +57,7 @@ constexpr MenuRow kMapOpenMenu[] = {
     kEndPopup,
     Popup("&Edit"),
         Item(ID_EDIT_UNDO),
+        Item(ID_EDIT_REDO),
         kSeparator,
         Item(ID_EDIT_CUT),
         Item(ID_EDIT_COPY),
