@@ -1,15 +1,19 @@
 #include "app/ChildFrame.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
 #include "document/KromeditDoc.h"
 #include "document/Palette.h"
 #include "interface/CommandIds.h"
+#include "platform/MessageBox.h"
 #include "platform/Splitter.h"
 #include "view/EditCommands.h"
 #include "view/KromeditView.h"
+#include "view/UnitClipboard.h"
 
 CChildFrame::CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent)
     : QMdiSubWindow(parent), EditingState(DefaultEditingState()), m_app(app), m_doc(doc),
@@ -49,8 +53,9 @@ const CCommandMap& CChildFrame::GetCommandMap() const {
 
 void CChildFrame::MapRules(CCmdUI& ui) {
     CommandState state;
-    if (!MapCommandState(m_doc, *this, FrameSwitches{m_nAnimTimer != 0, m_bMiniMap != 0}, ui.m_nID,
-                         state))
+    const FrameSwitches switches{m_nAnimTimer != 0, m_bMiniMap != 0,
+                                 m_app.Settings().m_bUnitClipboard};
+    if (!MapCommandState(m_doc, *this, switches, ui.m_nID, state))
         return;
     ui.Enable(state.enabled);
     if (state.checked)
@@ -89,6 +94,59 @@ void CChildFrame::OnEditUndo() {
 
 void CChildFrame::OnEditRedo() {
     RedoCommand(m_doc);
+}
+
+bool CChildFrame::GetSmoothStrokes() const {
+    return m_app.Settings().m_bSmoothStrokes;
+}
+
+bool CChildFrame::CopyUnits() {
+    int copied = 0;
+    const std::string text = CopySelectedUnits(m_doc, &copied);
+    if (copied == 0)
+        return false;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    return true;
+}
+
+void CChildFrame::OnEditCopy() {
+    if (m_app.Settings().m_bUnitClipboard)
+        CopyUnits();
+}
+
+void CChildFrame::OnEditCut() {
+    if (m_app.Settings().m_bUnitClipboard && CopyUnits())
+        DeleteCommand(m_doc);
+}
+
+void CChildFrame::OnEditPaste() {
+    if (!m_app.Settings().m_bUnitClipboard)
+        return;
+    std::vector<ClipUnit> units;
+    if (!ParseUnitClipboard(QGuiApplication::clipboard()->text().toStdString(), units)) {
+        ShowMessageBox(QStringLiteral("The Clipboard holds no units to paste."), QMessageBox::Ok,
+                       QMessageBox::Information);
+        return;
+    }
+    // At the cell under the pointer, or the view's top-left cell before the pointer came.
+    int x = 0, y = 0;
+    if (CKromeditView* view = GetActiveView()) {
+        const QPoint at = view->GetCursorPosition().x() >= 0 ? view->GetCursorPosition()
+                                                             : view->ToMapPoint(QPoint(0, 0));
+        x = at.x() / kCellPixels;
+        y = at.y() / kCellPixels;
+    }
+    const PasteResult result = PasteUnits(m_doc, units, x, y);
+    if (CMainFrame* main = m_app.GetMainWnd())
+        main->SetStatusPaneText(0, PasteReport(result));
+}
+
+void CChildFrame::OnBrushSize(unsigned id) {
+    m_nBrushSize = id;
+}
+
+void CChildFrame::OnShape(unsigned id) {
+    m_nShape = id;
 }
 
 void CChildFrame::OnEditDelete() {

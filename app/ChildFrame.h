@@ -44,6 +44,9 @@ public:
     unsigned GetPattern() const override { return m_nPattern; }
     unsigned GetOwner() const override { return m_nOwner; }
     bool GetOilView() const override { return m_bOilView != 0; }
+    int GetBrushSize() const override { return BrushSizeOf(m_nBrushSize); }
+    unsigned GetShape() const override { return m_nShape; }
+    bool GetSmoothStrokes() const override;
 
     // The route's place after the active view: this map's document's commands.
     CCmdTarget* DocumentTarget() { return &m_documentCommands; }
@@ -72,6 +75,13 @@ private:
     void OnPattern(unsigned id);
     void OnEditUndo();
     void OnEditRedo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnBrushSize(unsigned id);
+    void OnShape(unsigned id);
+    // Copy: false when nothing could be copied.
+    bool CopyUnits();
     void OnEditDelete();
     void OnViewOil();
 

@@ -13,7 +13,9 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
+#include "dialogs/PreferencesDlg.h"
 #include "dialogs/ProgramIconImage.h"
+#include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
 #include "engine/DataLocation.h"
 #include "engine/Random.h"
@@ -49,6 +51,7 @@ public:
         doc->SetMessages(&m_app.m_messages);
         doc->SetNewMapDialog(m_app.m_pQuestions.get());
         doc->SetPlayerTypesDialog(m_app.m_pQuestions.get());
+        doc->SetUndoLevels(m_app.m_settings.m_nUndoLevels);
         return doc;
     }
 
@@ -185,6 +188,7 @@ bool CKromeditApp::CreateShell() {
     QGuiApplication::setDesktopFileName(QStringLiteral("kromedit"));
     m_recentFiles.ReadList();
     m_nPreviewPages = QSettings().value(QStringLiteral("Settings/PreviewPages"), 0).toInt();
+    m_settings = LoadEditorSettings();
     // The template of map files, with the dialogs and messages its documents use.
     m_pQuestions = std::make_unique<CDocumentQuestions>(*this);
     m_pTemplate = std::make_unique<CMapTemplate>(*this);
@@ -196,9 +200,30 @@ bool CKromeditApp::CreateShell() {
         m_pMainWnd.reset();
         return false;
     }
+    ApplySettings(m_settings);
     // Map files need no registration here: the desktop knows them from the installed .desktop
     // and MIME files.
     return true;
+}
+
+void CKromeditApp::ApplySettings(const EditorSettings& settings) {
+    m_settings = settings;
+    if (m_pDocManager)
+        for (CDocumentBase* doc : m_pDocManager->Documents())
+            if (auto* map = dynamic_cast<CKromeditDoc*>(doc))
+                map->SetUndoLevels(settings.m_nUndoLevels);
+    // One level is the 0.5 editor's Undo, which has no Redo.
+    if (QAction* redo = m_pMainWnd ? m_pMainWnd->Commands().FindAction(ID_EDIT_REDO) : nullptr)
+        redo->setVisible(settings.m_nUndoLevels > 1);
+}
+
+void CKromeditApp::OnEditPreferences() {
+    CPreferencesDlg dialog(m_pMainWnd.get());
+    EditorSettings settings = m_settings;
+    if (!dialog.Run(settings))
+        return;
+    SaveEditorSettings(settings);
+    ApplySettings(settings);
 }
 
 void CKromeditApp::OnAppAbout() {

@@ -11,6 +11,7 @@
 #include "platform/DocManager.h"
 #include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
+#include "view/EditorSettings.h"
 
 class CChildFrame;
 class CKromeditDoc;
@@ -45,6 +46,13 @@ public:
     CDocManager& DocManager() { return *m_pDocManager; }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     int PreviewPages() const { return m_nPreviewPages; }
+    // The settings of the Preferences dialog, read from the profile at start.
+    const EditorSettings& Settings() const { return m_settings; }
+    // Takes effect at once: every open map's undo levels, Edit > Redo shown or not; the map
+    // windows read the rest at the moment of use. Not written to the profile.
+    void ApplySettings(const EditorSettings& settings);
+    // Edit > Preferences...: the dialog; OK writes the settings and applies them.
+    void OnEditPreferences();
 
     // The documents' window side, as the template asks for it.
     CChildFrame* CreateChildFrame(CKromeditDoc& doc);
@@ -69,6 +77,7 @@ private:
     QString m_strCommandLine;
     CRecentFileList m_recentFiles{4};
     int m_nPreviewPages = 0;
+    EditorSettings m_settings;
     CMessageBoxMessages m_messages;
     std::unique_ptr<CDocumentQuestions> m_pQuestions;
     std::unique_ptr<CMapTemplate> m_pTemplate;

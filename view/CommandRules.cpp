@@ -7,6 +7,19 @@
 #include "engine/UnitTypes.h"
 #include "interface/CommandIds.h"
 
+int BrushSizeOf(unsigned id) {
+    switch (id) {
+    case ID_BRUSH_SIZE_2:
+        return 2;
+    case ID_BRUSH_SIZE_3:
+        return 3;
+    case ID_BRUSH_SIZE_5:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
 EditingState DefaultEditingState() {
     return {ID_SHADE_LIGHT, ID_PATTERN_CLEAN, ID_TOOL_WATER, ID_OWNER_FIRST, 1};
 }
@@ -19,6 +32,10 @@ bool ShadeOffered(unsigned tool) {
 
 bool PatternOffered(unsigned tool) {
     return tool == ID_TOOL_DIRT || tool == ID_TOOL_GRASS;
+}
+
+bool IsTerrainTool(unsigned tool) {
+    return tool >= ID_TOOL_WATER && tool <= ID_TOOL_ROCK;
 }
 
 } // namespace
@@ -69,6 +86,27 @@ bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const Fr
         return true;
     case ID_EDIT_DELETE:
         out.enabled = doc.CountSelected(nullptr) >= 1;
+        return true;
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+        out.enabled = sw.unitClipboard && doc.CountSelected(nullptr) >= 1;
+        return true;
+    case ID_EDIT_PASTE:
+        out.enabled = sw.unitClipboard;
+        return true;
+    case ID_BRUSH_SIZE_1:
+    case ID_BRUSH_SIZE_2:
+    case ID_BRUSH_SIZE_3:
+    case ID_BRUSH_SIZE_5:
+        // The brush paints cell by cell: the other shapes take no size.
+        out.enabled = IsTerrainTool(edit.m_nCurTool) && edit.m_nShape == ID_SHAPE_POINT;
+        out.checked = edit.m_nBrushSize == id;
+        return true;
+    case ID_SHAPE_POINT:
+    case ID_SHAPE_RECTANGLE:
+    case ID_SHAPE_FILL:
+        out.enabled = IsTerrainTool(edit.m_nCurTool);
+        out.checked = edit.m_nShape == id;
         return true;
     case ID_VIEW_ANIMATE:
         out.checked = sw.animating;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "interface/CommandIds.h"
+
 class CKromeditDoc;
 
 // The editing state of one map window, as the command identifiers that set it.
@@ -14,7 +16,13 @@ struct EditingState {
     unsigned m_nCurTool;
     unsigned m_nOwner;
     uint32_t m_bOilView;
+    // Beyond the 0.5 editor: the terrain tools' brush and shape (Tools > Brush Size, Shape).
+    unsigned m_nBrushSize = ID_BRUSH_SIZE_1;
+    unsigned m_nShape = ID_SHAPE_POINT;
 };
+
+// The brush's cells across for a Brush Size command; 1 for any other identifier.
+int BrushSizeOf(unsigned id);
 
 // What a new map window starts with: Light, Clean, Water, Player 1, View Oil on.
 EditingState DefaultEditingState();
@@ -23,6 +31,8 @@ EditingState DefaultEditingState();
 struct FrameSwitches {
     bool animating = false;
     bool miniMap = false;
+    // The Units on the clipboard setting: Cut, Copy and Paste are disabled without it.
+    bool unitClipboard = false;
 };
 
 struct CommandState {
