@@ -2,7 +2,13 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProgressDialog>
+#include <cerrno>
+#include <memory>
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
@@ -10,9 +16,12 @@
 #include "document/Palette.h"
 #include "interface/CommandIds.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "platform/Splitter.h"
+#include "tools/cli/MapImage.h"
 #include "view/EditCommands.h"
 #include "view/KromeditView.h"
+#include "view/ToolRules.h"
 #include "view/UnitClipboard.h"
 
 CChildFrame::CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent)
@@ -20,7 +29,14 @@ CChildFrame::CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent)
       m_timers(
           this, [](void* owner, unsigned id) { static_cast<CChildFrame*>(owner)->OnTimer(id); },
           this),
-      m_documentCommands(app, *this) {}
+      m_documentCommands(app, *this) {
+    m_checkWatch.frame = this;
+}
+
+void CChildFrame::CheckWatch::OnUpdate(CViewBase*, long, const Rect*) {
+    frame->m_checkRunner.Invalidate();
+    emit frame->MapChanged();
+}
 
 // The mini-map goes with this window (it watches it); the splitter's views go before the
 // document, which outlives this window.
@@ -35,6 +51,8 @@ bool CChildFrame::OnCreateClient() {
     // A mini-map that cannot be made leaves the window without one; Mini Map then only
     // toggles its check mark.
     m_pMiniFrame = CKromeditMiniFrameWnd::CreateMiniMap(m_doc, *this, *this, *main);
+    // Last of the document's views: the first is the one whose window is maximized.
+    m_doc.AddView(&m_checkWatch);
     return true;
 }
 
@@ -155,6 +173,71 @@ void CChildFrame::OnEditDelete() {
 
 void CChildFrame::OnViewOil() {
     ViewOilCommand(m_doc, *this);
+}
+
+void CChildFrame::OnViewPassability() {
+    m_bPassabilityView = m_bPassabilityView == 0 ? 1 : 0;
+    m_doc.UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CChildFrame::OnUpdateViewPassability(CCmdUI& ui) {
+    ui.SetCheck(m_bPassabilityView != 0);
+}
+
+void CChildFrame::OnFileExportPicture() {
+    QFileDialog dialog(this, QStringLiteral("Export Picture"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    const QString map = QStringLiteral("Map Picture (*.png)");
+    const QString mini = QStringLiteral("Mini-Map Picture (*.png)");
+    dialog.setNameFilters({map, mini});
+    const QFileInfo title(QString::fromStdString(m_doc.GetPathName()));
+    if (!m_doc.GetPathName().empty())
+        dialog.selectFile(title.completeBaseName() + QStringLiteral(".png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ExportPicture(dialog.selectedFiles().front().toStdString(),
+                  dialog.selectedNameFilter() == mini ? PictureKind::MiniMap : PictureKind::Map);
+}
+
+bool CChildFrame::ExportPicture(const std::string& path, PictureKind kind) {
+    CSafeFileWriter out;
+    int error = 0;
+    if (out.Open(path)) {
+        if (kind == PictureKind::MiniMap) {
+            error = WriteMiniMapImage(out.Stream(), m_doc);
+        } else {
+            MapImageOptions options;
+            options.oil = ShowsOilOverlay(m_nCurTool, m_bOilView != 0);
+            options.passability = m_bPassabilityView != 0;
+            std::unique_ptr<QProgressDialog> progress;
+            if (m_doc.m_nWidth > 128 || m_doc.m_nHeight > 128) {
+                progress = std::make_unique<QProgressDialog>(
+                    QStringLiteral("Exporting the picture..."), QStringLiteral("Cancel"), 0,
+                    m_doc.m_nHeight * kCellPixels, this);
+                progress->setWindowTitle(MessageBoxCaption());
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+                progress->setValue(0);
+                options.onBand = [&progress](int done, int) {
+                    progress->setValue(done);
+                    QCoreApplication::processEvents();
+                    return !progress->wasCanceled();
+                };
+            }
+            error = WriteMapImage(out.Stream(), m_doc, options);
+        }
+        if (error == ECANCELED) {
+            out.Abandon();
+            return false;
+        }
+        if (out.Commit(error))
+            return true;
+    }
+    ShowMessageBox(QStringLiteral("Cannot export the picture to %1:\n%2")
+                       .arg(QString::fromStdString(path), QString::fromStdString(out.Reason())));
+    return false;
 }
 
 void CChildFrame::OnAnimate() {

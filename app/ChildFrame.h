@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DocumentCommands.h"
+#include "document/MapCheckRunner.h"
 #include "minimap/MiniMapFrame.h"
 #include "platform/CommandRouting.h"
 #include "platform/WindowTimers.h"
@@ -25,6 +26,12 @@ class CChildFrame : public QMdiSubWindow,
     Q_OBJECT
 public:
     CChildFrame(CKromeditApp& app, CKromeditDoc& doc, QWidget* parent = nullptr);
+
+signals:
+    // The document changed: the check list's findings are stale.
+    void MapChanged();
+
+public:
     ~CChildFrame() override;
 
     // The splitter with the first map view, then the document's hidden mini-map. Called once the
@@ -47,6 +54,17 @@ public:
     int GetBrushSize() const override { return BrushSizeOf(m_nBrushSize); }
     unsigned GetShape() const override { return m_nShape; }
     bool GetSmoothStrokes() const override;
+    bool GetPassabilityView() const override { return m_bPassabilityView != 0; }
+
+    // The map check behind the check list; made stale by every change of the document.
+    CMapCheckRunner& CheckRunner() { return m_checkRunner; }
+
+    // File > Export Picture to path, without asking: the whole map at 32 pixels a cell with
+    // oil and passability as the map window shows them, or the mini-map. Above 128 cells a
+    // progress dialog offers Cancel. A failed or cancelled picture leaves nothing at path; a
+    // failure is reported with the path and the reason. True when written.
+    enum class PictureKind { Map, MiniMap };
+    bool ExportPicture(const std::string& path, PictureKind kind);
 
     // The route's place after the active view: this map's document's commands.
     CCmdTarget* DocumentTarget() { return &m_documentCommands; }
@@ -58,6 +76,7 @@ public:
     CSplitter* m_pSplitter = nullptr;
     unsigned m_nAnimTimer = 0;
     uint32_t m_bMiniMap = 0;
+    uint32_t m_bPassabilityView = 0; // View > Passability
     QPointer<CKromeditMiniFrameWnd> m_pMiniFrame;
 
 protected:
@@ -84,9 +103,19 @@ private:
     bool CopyUnits();
     void OnEditDelete();
     void OnViewOil();
+    void OnViewPassability();
+    void OnUpdateViewPassability(CCmdUI& ui);
+    void OnFileExportPicture();
 
     CKromeditApp& m_app;
     CKromeditDoc& m_doc;
     CWindowTimers m_timers;
     CDocumentCommands m_documentCommands;
+    // Watches the document for the check list.
+    struct CheckWatch : CViewBase {
+        CChildFrame* frame = nullptr;
+        void OnUpdate(CViewBase*, long, const Rect*) override;
+    };
+    CheckWatch m_checkWatch;
+    CMapCheckRunner m_checkRunner;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/CheckListDock.h"
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "dialogs/ProgramIconImage.h"
@@ -80,6 +81,9 @@ int CMainFrame::OnCreate() {
     CreateActions();
     CreateToolBar();
     CreateStatusBar();
+    m_pCheckList = new CCheckListDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_pCheckList);
+    m_pCheckList->hide();
     CreateMenus();
     OnActiveChildChanged();
 
@@ -261,6 +265,8 @@ void CMainFrame::OnActiveChildChanged() {
         connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateCaption,
                 Qt::UniqueConnection);
     UpdateCaption();
+    if (m_pCheckList)
+        m_pCheckList->SetMapWindow(child);
 }
 
 void CMainFrame::ShowMapOnlyItems(bool shown) {
@@ -296,6 +302,13 @@ void CMainFrame::UpdateCaption() {
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
     if (QLabel* label = StatusPane(pane)) {
         label->setText(QString::fromStdString(text));
+        // The pointer's pane is 50 pixels wide, wider while it names a unit.
+        if (pane == 1) {
+            const bool unit = text.find("  ") != std::string::npos;
+            const int needed =
+                label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
+            label->setFixedWidth(unit ? std::max(50, needed) : 50);
+        }
         label->repaint();
     }
 }
@@ -352,6 +365,14 @@ const CCommandMap& CMainFrame::GetCommandMap() const {
 
 void CMainFrame::OnViewToolbar() {
     m_pToolBar->setVisible(!m_pToolBar->isVisible());
+}
+
+void CMainFrame::OnViewCheckList() {
+    m_pCheckList->setVisible(m_pCheckList->isHidden());
+}
+
+void CMainFrame::OnUpdateViewCheckList(CCmdUI& ui) {
+    ui.SetCheck(!m_pCheckList->isHidden());
 }
 
 void CMainFrame::OnViewStatusBar() {

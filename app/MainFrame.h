@@ -9,6 +9,7 @@
 #include "platform/CommandRouting.h"
 #include "view/ViewHost.h"
 
+class CCheckListDock;
 class CChildFrame;
 class CKromeditApp;
 class QLabel;
@@ -38,6 +39,7 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QStatusBar* StatusBar() const { return m_pStatusBar; }
     QLabel* StatusPane(int pane) const;
+    CCheckListDock* CheckList() const { return m_pCheckList; }
     // The top-level menus the menu bar shows: the map-open menus while a map window is active,
     // else the no-map ones.
     std::vector<QMenu*> CurrentMenus() const;
@@ -73,6 +75,8 @@ private:
     void OnViewStatusBar();
     void OnUpdateViewToolbar(CCmdUI& ui);
     void OnUpdateViewStatusBar(CCmdUI& ui);
+    void OnViewCheckList();
+    void OnUpdateViewCheckList(CCmdUI& ui);
     void OnWindowCascade();
     void OnWindowTile();
     void OnWindowArrange();
@@ -88,6 +92,7 @@ private:
 
     CKromeditApp& m_app;
     QToolBar* m_pToolBar = nullptr;
+    CCheckListDock* m_pCheckList = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pPanes[2] = {};
     QMdiArea* m_pMdiArea = nullptr;

@@ -170,6 +170,30 @@ void CKromeditView::SetZoom(int k, QPoint anchor) {
     update(client);
 }
 
+void CKromeditView::CentreOnCell(int cellX, int cellY) {
+    const QRect client = ClientRect();
+    const int k = m_viewport.Zoom();
+    const QPoint limit = GetScrollLimit();
+    const int x =
+        std::clamp((cellX * kCellPixels + kCellPixels / 2) / k - client.width() / 2, 0, limit.x());
+    const int y =
+        std::clamp((cellY * kCellPixels + kCellPixels / 2) / k - client.height() / 2, 0, limit.y());
+    // As a thumb moved to there, so that the panes sharing a bar go with this one.
+    if (x != GetScrollPosition().x())
+        SendScrollMessage(Qt::Horizontal, QAbstractSlider::SliderMove, x);
+    if (y != GetScrollPosition().y())
+        SendScrollMessage(Qt::Vertical, QAbstractSlider::SliderMove, y);
+}
+
+Rect CKromeditView::VisibleCells() const {
+    const QRect client = ClientRect();
+    const QPoint from = ToMapPoint(QPoint(0, 0));
+    const QPoint to = ToMapPoint(QPoint(client.width(), client.height()));
+    return Rect(from.x() / kCellPixels, from.y() / kCellPixels,
+                (to.x() + kCellPixels - 1) / kCellPixels, (to.y() + kCellPixels - 1) / kCellPixels)
+        .Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
+}
+
 bool CKromeditView::IsScrollTimerRunning() const {
     return m_pTimers->IsRunning(ID_TIMER_SCROLL);
 }

@@ -87,6 +87,11 @@ public:
     int GetZoom() const { return m_viewport.Zoom(); }
     // A client point in map pixels at the view's scroll position and zoom.
     QPoint ToMapPoint(QPoint client) const;
+    // Scrolls so that the cell's centre comes as near the client's centre as the limits let
+    // it, with the panes that share the bars.
+    void CentreOnCell(int cellX, int cellY);
+    // The map area the client shows, in cells (right and bottom exclusive), within the map.
+    Rect VisibleCells() const;
 
     // Read by tests and benchmarks: the pixels and colours presented on screen.
     const COffscreenSurface& GetOffscreen() const { return m_offscreen; }

@@ -114,8 +114,9 @@ private slots:
         for (QAction* a : file->actions())
             if (!a->isSeparator() && a->data().toUInt() < ID_FILE_MRU_FIRST)
                 items << a->text();
-        QCOMPARE(items.mid(0, 8), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...",
-                                               "&Print...", "Print Pre&view", "P&rint Setup..."}));
+        QCOMPARE(items.mid(0, 9), (QStringList{"&New", "&Open...", "&Close", "&Save", "Save &As...",
+                                               "&Export Picture...", "&Print...", "Print Pre&view",
+                                               "P&rint Setup..."}));
 
         app->GetMainWnd()->Commands().Execute(ID_FILE_CLOSE);
         Settle();

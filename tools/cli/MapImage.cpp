@@ -83,6 +83,8 @@ int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& opt
         if (options.progress)
             std::fprintf(stderr, "\r%s: render: %d of %d rows", kProgramName,
                          (top + cells) * kCell / k, height / k);
+        if (options.onBand && !options.onBand((top + cells) * kCell / k, height / k))
+            return ECANCELED;
     }
     if (options.progress)
         std::fputc('\n', stderr);
