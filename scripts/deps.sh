@@ -2,8 +2,9 @@
 # Installs the Debian packages that are missing: those the programs need to build, and with
 # --test also those of the test command (test frameworks, clang for the fuzz targets, the
 # formatter, the JSON reader of the tool's tests, the virtual display, window manager and X input
-# of the end-to-end test); --desktop gives only the virtual display, X input and screenshots that the run command
-# uses where there is no display.
+# of the end-to-end test); --desktop gives only the virtual display, X input and screenshots that
+# the run command uses where there is no display; --package the programs' packages and what makes
+# and checks the Debian package.
 set -euo pipefail
 
 # The editor draws its texts with the first font fontconfig finds: a minimal system has none.
@@ -11,8 +12,12 @@ packages=(cmake make g++ zlib1g-dev qt6-base-dev fonts-dejavu-core)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
     nlohmann-json3-dev desktop-file-utils shared-mime-info xvfb openbox xdotool x11-utils imagemagick python3)
 desktop_packages=(xvfb xdotool x11-utils imagemagick)
+package_packages=(dpkg-dev file lintian appstream groff-base)
+test_packages+=("${package_packages[@]}")
 if [ "${1:-}" = "--test" ]; then
     packages+=("${test_packages[@]}")
+elif [ "${1:-}" = "--package" ]; then
+    packages+=("${package_packages[@]}")
 elif [ "${1:-}" = "--desktop" ]; then
     packages=("${desktop_packages[@]}")
 fi
