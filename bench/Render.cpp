@@ -63,7 +63,7 @@ BENCHMARK(BM_RenderSurface);
 
 void BM_MiniMapFill128(benchmark::State& state) {
     CKromeditDoc& doc = BusyMap();
-    const TerrainTables tables = DocumentTerrain(doc);
+    const TerrainTables tables = doc.Terrain();
     std::vector<uint8_t> bits(CMiniMapPicture::RowBytes(128) * 128);
     for (auto _ : state) {
         CMiniMapPicture::Fill(tables, doc.m_pTiles.get(), 128, 128, bits.data());

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/IndexedUnitList.h"
 #include "document/Palette.h"
 #include "document/TerrainLookup.h"
 #include "document/TileGroup.h"
 #include "document/UndoHistory.h"
-#include "document/UnitList.h"
 #include "platform/DocumentBase.h"
 #include "platform/LogPalette.h"
 
@@ -153,7 +153,7 @@ public:
     static const uint8_t NextCodeTable[10][10];
     void ClearCellMarks();
 
-    // --- Units and oil (Units.cpp) ----------------------------------------------------------
+    // --- Units and oil (implemented in UnitRules.cpp) -----------------------------------------
     // Inserts in drawing order (key m_y + m_nLayer; newest first among equals) and marks it.
     // Does not test placement: callers do. Returns the unit's index.
     int AddUnit(int x, int y, int type, int owner);
@@ -232,7 +232,3 @@ private:
     int m_nUndoLevels = 1;
     std::unique_ptr<CUndoHistory> m_pHistory;
 };
-
-inline const TerrainTables& DocumentTerrain(const CKromeditDoc& doc) {
-    return doc.Terrain();
-}

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/KromUnit.h"
-#include "document/UnitList.h"
+#include "document/IndexedUnitList.h"
+#include "document/UnitRecord.h"
 
 namespace {
 

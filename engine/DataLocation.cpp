@@ -12,7 +12,7 @@
 #include "engine/FatalError.h"
 #include "engine/FileLayer.h"
 #include "engine/Lzss.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ void CMiniMapPicture::Update(const CKromeditDoc& doc) {
     }
     if (!doc.m_pTiles)
         return;
-    Fill(DocumentTerrain(doc), doc.m_pTiles.get(), m_nMapWidth, m_nMapHeight, m_pSurfaceBits.get());
+    Fill(doc.Terrain(), doc.m_pTiles.get(), m_nMapWidth, m_nMapHeight, m_pSurfaceBits.get());
 }
 
 void CMiniMapPicture::UpdateCells(const CKromeditDoc& doc, const Rect& cells) {
@@ -76,7 +76,7 @@ void CMiniMapPicture::UpdateCells(const CKromeditDoc& doc, const Rect& cells) {
     }
     if (!doc.m_pTiles)
         return;
-    FillArea(DocumentTerrain(doc), doc.m_pTiles.get(), m_nMapWidth,
+    FillArea(doc.Terrain(), doc.m_pTiles.get(), m_nMapWidth,
              cells.Intersect(Rect(0, 0, m_nMapWidth, m_nMapHeight)), m_pSurfaceBits.get(),
              Stride());
 }

@@ -6,7 +6,7 @@
 
 #include "document/TerrainLookup.h"
 #include "engine/Blitters.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "platform/Rect.h"
 
 class CKromeditDoc;

@@ -6,7 +6,7 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
 #include "view/EditShapes.h"
 

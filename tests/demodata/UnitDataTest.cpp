@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 #include "tools/demodata/ContactSheet.h"
-#include "tools/demodata/Units.h"
+#include "tools/demodata/UnitEntries.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/DataLocation.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "support/GameData.h"

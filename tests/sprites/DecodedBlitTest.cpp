@@ -9,7 +9,7 @@
 #include "engine/Blitters.h"
 #include "engine/Heap.h"
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 
 using namespace spritetest;

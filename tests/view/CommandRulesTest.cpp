@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "document/KromUnit.h"
 #include "document/KromeditDoc.h"
+#include "document/UnitRecord.h"
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
 #include "res/Resources.h"
 #include "support/GameData.h"

@@ -8,7 +8,7 @@
 
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 #include "view/MapRenderer.h"
 #include "view/SurfaceDrawing.h"
@@ -75,7 +75,7 @@ TEST_F(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
     doc->m_pTiles[0] = 0xFFF0;                                       // group past the table
     doc->m_pTiles[9] = uint16_t((doc->m_nTileGroups - 1) << 4 | 15); // maybe an empty variant
     // every flip in the megatiles that the top-left cells show (the doc owns its tables)
-    const TerrainTables tables = DocumentTerrain(*doc);
+    const TerrainTables tables = doc->Terrain();
     for (int i = 1; i < 8; ++i)
         if (const uint8_t* megatile = MegatileOfTile(tables, doc->m_pTiles[size_t(i)]))
             for (int k = 0; k < 16; ++k)

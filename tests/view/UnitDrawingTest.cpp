@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "document/KromUnit.h"
+#include "document/UnitRecord.h"
 #include "engine/Blitters.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 #include "tests/view/SyntheticSprite.h"
 #include "view/MapRenderer.h"

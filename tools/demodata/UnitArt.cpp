@@ -667,6 +667,40 @@ UnitArt Balloon(int pose) {
 
 // ---- buildings -----------------------------------------------------------------------------
 
+// The building types drawn here: a human building's type is even, its orc counterpart's the next.
+constexpr unsigned kFarm = 58;
+constexpr unsigned kPigFarm = 59;
+constexpr unsigned kBarracks = 60;
+constexpr unsigned kOrcBarracks = 61;
+constexpr unsigned kChurch = 62;
+constexpr unsigned kTemple = 63;
+constexpr unsigned kGuardTower = 64;
+constexpr unsigned kWatchTower = 65;
+constexpr unsigned kStables = 66;
+constexpr unsigned kOgreCamp = 67;
+constexpr unsigned kInventor = 68;
+constexpr unsigned kGoblinWorkshop = 69;
+constexpr unsigned kAviary = 70;
+constexpr unsigned kDragonRoost = 71;
+constexpr unsigned kShipyard = 72;
+constexpr unsigned kOrcShipyard = 73;
+constexpr unsigned kTownHall = 74;
+constexpr unsigned kGreatHall = 75;
+constexpr unsigned kLumberMill = 76;
+constexpr unsigned kOrcLumberMill = 77;
+constexpr unsigned kFoundry = 78;
+constexpr unsigned kOrcFoundry = 79;
+constexpr unsigned kWeaponsmith = 82;
+constexpr unsigned kRefinery = 84;
+constexpr unsigned kOrcRefinery = 85;
+constexpr unsigned kOilRig = 86;
+constexpr unsigned kOrcOilRig = 87;
+constexpr unsigned kSalvageYard = 88;
+constexpr unsigned kOrcSalvageYard = 89;
+constexpr unsigned kRingOfPower = 90;
+constexpr unsigned kRunestone = 91;
+constexpr unsigned kGoldmine = 92;
+
 const Material kOwnerTiles{208, 4, false, Pattern::Courses};
 
 // Roofs carry their owner's colours along the eaves: a band over the lower part of the slopes.
@@ -781,365 +815,453 @@ void Rocks(Model& m, Vec3 c, double size) {
                     V(b[2] * size, b[2] * size * 0.9, b[2] * size * 0.8), kRock);
 }
 
+// Farm: cottage and a field.
+void Farm(Model& m, bool) {
+    m.Box(V(-9, 8, 7), V(11, 7, 7), kWall);
+    GableRoof(m, V(-9, 8, 14), 12.5, 8.5, 9, kThatchRoof);
+    Door(m, V(-6, 0.8, 0), 4, 7);
+    Windows(m, V(-15, 0.8, 0), 1, 0, 7);
+    m.Rod(V(-16, 12, 12), V(-16, 12, 27), 1.6, kWall);
+    m.Box(V(6, -12, 0.8), V(18, 8.5, 0.8), kLeather);
+    for (int i = 0; i < 5; ++i)
+        m.Box(V(6, -18 + i * 3.2, 2.0), V(16.5, 0.8, 1.0), kOrcSkin);
+    Banner(m, V(20, 8, 0), 18);
+}
+
+// Pig farm: a hut and its pen.
+void PigFarm(Model& m, bool) {
+    Hut(m, V(-8, 8, 0), 11, 8, 13, kPlanks, kThatchRoof);
+    Door(m, V(-8, -2.8, 0), 4, 6);
+    Palisade(m, V(8, -10, 0), 13, 9, 14, 5);
+    m.Ellipsoid(V(5, -9, 3), V(3.5, 2.3, 2.3), kBrickWall);
+    m.Ellipsoid(V(11, -12, 3), V(3.5, 2.3, 2.3), kBrickWall);
+    Banner(m, V(18, 10, 0), 18);
+}
+
+// Barracks: long hall with a corner tower.
+void Barracks(Model& m, bool) {
+    m.Box(V(-4, 6, 10), V(30, 16, 10), kWall);
+    HipRoof(m, V(-4, 6, 20), 32, 18, 15, kSlateRoof);
+    m.Box(V(-4, 6, 26.5), V(32.5, 1.0, 1.0), kOwner);
+    Door(m, V(-4, -10.2, 0), 8, 13);
+    Windows(m, V(-4, -10.2, 0), 4, 12, 13);
+    m.Disc(V(27, -12, 16), V(0, 0, 1), 9, 16, kWall);
+    m.Cone(V(27, -12, 31), V(27, -12, 46), 11, kSlateRoof);
+    Banner(m, V(27, -12, 45), 12);
+    Banner(m, V(-32, -14, 0), 26);
+}
+
+// Orc barracks: timber hall, spiked roof.
+void OrcBarracks(Model& m, bool) {
+    m.Box(V(0, 6, 10), V(28, 16, 10), kPlanks);
+    GableRoof(m, V(0, 6, 20), 31, 19, 17, kThatchRoof);
+    for (int i = -3; i <= 3; ++i)
+        m.Cone(V(i * 8, 6, 35), V(i * 8, 6, 41), 1.6, kCloth);
+    for (int i = -4; i <= 4; ++i)
+        m.Rod(V(i * 6.6, -10.3, 0), V(i * 6.6, -10.3, 20), 1.0, kLeather);
+    Door(m, V(0, -10.8, 0), 10, 13);
+    Spikes(m, V(0, 0, 0), 34, 28, 14, 8);
+    Banner(m, V(-24, -22, 0), 28);
+    Banner(m, V(24, -22, 0), 28);
+}
+
+// Church: nave and steeple.
+void Church(Model& m, bool) {
+    m.Box(V(6, 8, 11), V(22, 14, 11), kWall);
+    HipRoof(m, V(6, 8, 22), 23.5, 15.5, 14, kSlateRoof);
+    Windows(m, V(6, -6.2, 0), 3, 12, 13);
+    m.Box(V(-22, -4, 20), V(9, 9, 20), kWall);
+    HipRoof(m, V(-22, -4, 40), 10.5, 10.5, 22, kOwner);
+    Door(m, V(-22, -13.2, 0), 6, 12);
+    m.Box(V(-22, -13.4, 30), V(2.5, 0.4, 3), kGlow);
+    m.Rod(V(-22, -4, 61), V(-22, -4, 71), 0.9, kGold);
+    m.Rod(V(-26, -4, 67), V(-18, -4, 67), 0.9, kGold);
+}
+
+// Temple: stepped dark pyramid with a fire.
+void Temple(Model& m, bool) {
+    m.Box(V(0, 4, 6), V(32, 26, 6), kBrickWall);
+    m.Box(V(0, 6, 17), V(24, 19, 5), kBrickWall);
+    m.Box(V(0, 8, 27), V(16, 12, 5), kBrickWall);
+    m.Box(V(0, -22.3, 9), V(30, 0.5, 2.2), kOwner);
+    m.Box(V(0, -13.3, 19), V(22, 0.5, 2.0), kOwner);
+    m.Box(V(0, -4.3, 29), V(14, 0.5, 1.8), kOwner);
+    m.Box(V(0, 9, 34), V(9, 7, 2), kWall);
+    m.Cone(V(0, 9, 36), V(0, 9, 46), 5, kGlow);
+    Door(m, V(0, -22.2, 0), 10, 10);
+    for (int i = -1; i <= 1; i += 2) {
+        m.Cone(V(i * 30, -20, 12), V(i * 34, -24, 34), 2.2, kCloth);
+        m.Cone(V(i * 22, -11, 22), V(i * 25, -14, 38), 1.8, kCloth);
+        m.Box(V(i * 13, -13.6, 17), V(4, 0.5, 4), kOwner);
+        Banner(m, V(i * 20, -26, 0), 26);
+    }
+}
+
+// Guard tower.
+void GuardTower(Model& m, bool) {
+    m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kWall);
+    m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kWall);
+    m.Disc(V(0, 0, 47), V(0, 0, 1), 13.6, 4.0, kOwner);
+    for (int i = 0; i < 10; ++i) {
+        double ang = 2 * kPi * i / 10;
+        m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kWall, -i * 36);
+    }
+    m.Box(V(0, -13.1, 38), V(1.6, 0.5, 3.5), kGlow);
+    Door(m, V(0, -13.2, 0), 6, 11);
+    Banner(m, V(0, 0, 54), 20);
+}
+
+// Watch tower on stilts.
+void WatchTower(Model& m, bool) {
+    for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2)
+            m.Rod(V(i * 11, j * 11, 0), V(i * 8, j * 8, 44), 1.8, kPlanks);
+    m.Rod(V(-11, -11, 14), V(11, 11, 30), 1.0, kLeather);
+    m.Rod(V(11, -11, 14), V(-11, 11, 30), 1.0, kLeather);
+    m.Box(V(0, 0, 44), V(13, 13, 1.5), kPlanks);
+    Hut(m, V(0, 0, 45), 10, 8, 14, kPlanks, kThatchRoof);
+    Spikes(m, V(0, 0, 45), 13, 13, 8, 6);
+    Banner(m, V(0, 0, 66), 12);
+}
+
+// Stables.
+void Stables(Model& m, bool) {
+    m.Box(V(0, 10, 9), V(28, 12, 9), kPlanks);
+    GableRoof(m, V(0, 10, 18), 30, 14, 13, kThatchRoof);
+    for (int i = -2; i <= 2; ++i)
+        Door(m, V(i * 11, -2.2, 0), 6, 10);
+    for (int i = 0; i < 6; ++i) {
+        m.Rod(V(-28 + i * 11, -26, 0), V(-28 + i * 11, -26, 7), 1.0, kPlanks);
+    }
+    m.Rod(V(-28, -26, 5.5), V(27, -26, 5.5), 0.7, kPlanks);
+    m.Ellipsoid(V(14, -16, 4), V(5, 4, 4), kThatchRoof);
+    Banner(m, V(-30, -8, 0), 24);
+}
+
+// Ogre camp: hide tents and bones.
+void OgreCamp(Model& m, bool) {
+    Hut(m, V(-10, 8, 0), 14, 4, 28, kLeather, kBrickWall);
+    Hut(m, V(16, 12, 0), 10, 3, 20, kLeather, kBrickWall);
+    Hut(m, V(12, -14, 0), 9, 3, 17, kLeather, kBrickWall);
+    Spikes(m, V(0, 0, 0), 32, 28, 12, 10);
+    m.Disc(V(-12, -16, 1.2), V(0, 0, 1), 5, 1.2, kWall);
+    m.Cone(V(-12, -16, 2), V(-12, -16, 9), 3.2, kGlow);
+    Banner(m, V(-10, 8, 31), 12);
+}
+
+// Inventor: workshop with a dome and a chimney.
+void Inventor(Model& m, bool) {
+    m.Box(V(0, 6, 11), V(24, 15, 11), kWall);
+    HipRoof(m, V(0, 6, 22), 26, 17, 12, kSlateRoof);
+    m.Ellipsoid(V(-10, 6, 30), V(10, 10, 10), kGold, {{{0, 0, -1}, 0.0}});
+    m.Rod(V(14, 12, 20), V(14, 12, 44), 2.8, kBrickWall);
+    m.Disc(V(22, -11, 11), V(0, 1, 0), 9, 1.5, kGold);
+    m.Disc(V(22, -12.6, 11), V(0, 1, 0), 3, 1, kSteel);
+    Door(m, V(-4, -9.2, 0), 7, 12);
+    Windows(m, V(-4, -9.2, 0), 2, 22, 13);
+    Banner(m, V(-28, -14, 0), 26);
+}
+
+// Goblin workshop: crooked hut, cauldron, smoke stack.
+void GoblinWorkshop(Model& m, bool) {
+    Hut(m, V(-6, 8, 0), 16, 10, 18, kPlanks, kThatchRoof);
+    m.Rod(V(12, 12, 6), V(13, 13, 22), 3.0, kSteel);
+    m.Rod(V(13, 13, 21), V(17, 13, 30), 2.6, kSteel);
+    m.Rod(V(17, 13, 29), V(16, 14, 40), 2.4, kSteel);
+    m.Disc(V(16, 14, 40.2), V(0, 0, 1), 2.0, 0.3, kDark);
+    m.Ellipsoid(V(16, -14, 5), V(8, 8, 6), kSteel, {{{0, 0, 1}, 0.3}});
+    m.Disc(V(16, -14, 6.9), V(0, 0, 1), 6.5, 0.4, kOrcSkin);
+    Door(m, V(-6, -8, 0), 6, 9);
+    Spikes(m, V(-6, 8, 26), 10, 10, 6, 7);
+    Banner(m, V(-28, -10, 0), 24);
+}
+
+// Aviary: round tower with a great nest.
+void Aviary(Model& m, bool) {
+    m.Disc(V(0, 4, 16), V(0, 0, 1), 18, 16, kWall);
+    m.Disc(V(0, 4, 34), V(0, 0, 1), 21, 3, kPlanks);
+    m.Disc(V(0, 4, 27), V(0, 0, 1), 18.6, 3.5, kOwner);
+    m.Ellipsoid(V(0, 4, 38), V(17, 17, 5), kThatchRoof, {{{0, 0, 1}, 0.2}});
+    for (int i = 0; i < 3; ++i)
+        m.Ellipsoid(V(-5 + i * 5, 4 + (i & 1) * 3, 39.5), V(2.6, 2.6, 3.2), kCloth);
+    Door(m, V(0, -13.8, 0), 7, 12);
+    Banner(m, V(18, -10, 0), 44);
+    Banner(m, V(-18, -10, 0), 44);
+}
+
+// Dragon roost: a rocky mound with bones.
+void DragonRoost(Model& m, bool) {
+    Rocks(m, V(0, 6, 0), 38);
+    m.Ellipsoid(V(0, -9, 6), V(9, 3, 8), kDark, {{{0, 0, -1}, 0.0}});
+    for (int i = -1; i <= 1; i += 2) {
+        m.Cone(V(i * 18, -14, 4), V(i * 24, -20, 26), 2.0, kCloth);
+        m.Limb(V(i * 6, -20, 1), V(i * 14, -24, 1.5), 1.1, kCloth);
+    }
+    Banner(m, V(0, 10, 26), 18);
+    Banner(m, V(-26, -18, 0), 26);
+    Banner(m, V(20, -18, 0), 26);
+    Banner(m, V(-24, 14, 14), 22);
+}
+
+// Shipyard: a hall, a slipway and a crane.
+void Shipyard(Model& m, bool orc) {
+    if (!orc) {
+        m.Box(V(-14, 10, 10), V(16, 14, 10), kWall);
+        HipRoof(m, V(-14, 10, 20), 17.5, 15.5, 13, kSlateRoof);
+        Door(m, V(-14, -4.2, 0), 10, 13);
+    } else {
+        m.Box(V(-14, 10, 10), V(16, 14, 10), kPlanks);
+        GableRoof(m, V(-14, 10, 20), 18, 16, 15, kThatchRoof);
+        Door(m, V(-14, -4.6, 0), 10, 13);
+        Spikes(m, V(-14, 10, 0), 20, 18, 8, 8);
+    }
+    m.Box(V(18, -6, 2), V(12, 24, 2), kPlanks);
+    for (int i = 0; i < 5; ++i)
+        m.Rod(V(6, -28 + i * 11, 0), V(30, -28 + i * 11, 0), 1.0, kLeather);
+    Hull(m, 7, 17, 5, kLeather, kWood, V(18, -8, 6));
+    m.Rod(V(30, 18, 0), V(30, 18, 40), 1.6, kPlanks);
+    m.Rod(V(30, 18, 40), V(18, 4, 42), 1.2, kPlanks);
+    m.Rod(V(18, 4, 42), V(18, 4, 20), 0.3, kLeather);
+    Banner(m, V(-30, -12, 0), 26);
+}
+
+// Townhall: a keep with towers.
+void TownHall(Model& m, bool) {
+    m.Box(V(0, 10, 16), V(38, 22, 16), kWall);
+    HipRoof(m, V(0, 10, 32), 40, 24, 22, kSlateRoof);
+    m.Box(V(0, 10, 43), V(30, 1.0, 1.0), kOwner);
+    for (int i = -1; i <= 1; i += 2) {
+        m.Disc(V(i * 40, -14, 22), V(0, 0, 1), 10, 22, kWall);
+        m.Cone(V(i * 40, -14, 43), V(i * 40, -14, 62), 12.5, kOwner);
+        m.Box(V(i * 40, -24.2, 28), V(1.6, 0.5, 3.5), kGlow);
+    }
+    m.Box(V(0, -12.5, 9), V(12, 2, 9), kWall);
+    HipRoof(m, V(0, -12.5, 18), 13.5, 3.5, 6, kSlateRoof);
+    Door(m, V(0, -14.8, 0), 11, 15);
+    Windows(m, V(0, -12.2, 0), 4, 15, 22);
+    Banner(m, V(0, 10, 54), 18);
+}
+
+// Great hall: timber longhouse, spikes and banners.
+void GreatHall(Model& m, bool) {
+    m.Box(V(0, 8, 14), V(38, 22, 14), kPlanks);
+    GableRoof(m, V(0, 8, 28), 42, 26, 28, kThatchRoof);
+    for (int i = -4; i <= 4; ++i)
+        m.Cone(V(i * 9, 8, 55), V(i * 9, 8, 62), 1.8, kCloth);
+    for (int i = -6; i <= 6; ++i)
+        m.Rod(V(i * 6.2, -14.3, 0), V(i * 6.2, -14.3, 28), 1.0, kLeather);
+    Hut(m, V(-38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
+    Hut(m, V(38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
+    Door(m, V(0, -14.8, 0), 14, 17);
+    Spikes(m, V(0, 0, 0), 50, 40, 18, 10);
+    Banner(m, V(-16, -26, 0), 34);
+    Banner(m, V(16, -26, 0), 34);
+}
+
+// Lumber mill: a hall, a water wheel, logs.
+void LumberMill(Model& m, bool orc) {
+    if (!orc) {
+        m.Box(V(-4, 10, 10), V(22, 14, 10), kWall);
+        HipRoof(m, V(-4, 10, 20), 24, 16, 13, kSlateRoof);
+    } else {
+        m.Box(V(-4, 10, 10), V(22, 14, 10), kPlanks);
+        GableRoof(m, V(-4, 10, 20), 24, 16, 15, kThatchRoof);
+        Spikes(m, V(-4, 10, 0), 26, 19, 10, 8);
+    }
+    m.Disc(V(22, 4, 13), V(1, 0, 0), 12, 1.6, kPlanks);
+    m.Disc(V(23.8, 4, 13), V(1, 0, 0), 3, 1, kSteel);
+    Door(m, V(-8, -4.2, 0), 8, 12);
+    LogPile(m, V(-14, -22, 0), 3);
+    LogPile(m, V(8, -22, 0), 2);
+    Banner(m, V(-30, -10, 0), 24);
+}
+
+// Foundry: a furnace hall with stacks.
+void Foundry(Model& m, bool orc) {
+    m.Box(V(0, 10, 12), V(26, 14, 12), orc ? kBrickWall : kWall);
+    (orc ? GableRoof : HipRoof)(m, V(0, 10, 24), 28, 16, 10, orc ? kThatchRoof : kSlateRoof);
+    for (int i = -1; i <= 1; i += 2) {
+        m.Rod(V(i * 14, 14, 20), V(i * 14, 14, 50), 4, orc ? kBrickWall : kWall);
+        m.Disc(V(i * 14, 14, 50), V(0, 0, 1), 3, 0.3, kDark);
+    }
+    m.Box(V(0, -4.4, 8), V(8, 0.6, 6), kGlow);
+    m.Box(V(0, -4.6, 15), V(10, 0.7, 1.2), kPlanks);
+    m.Box(V(-16, -14, 3), V(4, 2, 3), kSteel);
+    Tank(m, V(16, -16, 0), 5, 7, kSteel);
+    if (orc)
+        Spikes(m, V(0, 4, 0), 32, 24, 12, 8);
+    Banner(m, V(-30, -12, 0), 26);
+}
+
+// Weaponsmith: a forge with a rack of weapons.
+void Weaponsmith(Model& m, bool) {
+    m.Box(V(-6, 10, 11), V(22, 14, 11), kWall);
+    GableRoof(m, V(-6, 10, 22), 24, 16, 14, kThatchRoof);
+    m.Rod(V(10, 16, 20), V(10, 16, 44), 3.2, kBrickWall);
+    m.Box(V(-6, -4.4, 7), V(6, 0.6, 5), kGlow);
+    m.Box(V(18, -14, 5), V(3.5, 2, 1.5), kSteel);
+    m.Box(V(18, -14, 2), V(1.8, 1.2, 2), kDark);
+    for (int i = 0; i < 4; ++i) {
+        double x = -24 + i * 6;
+        m.Slab(V(x, -18, 1), V(x, -18, 16), 1.1, 0.4, V(1, 0, 0), kSteel);
+    }
+    m.Rod(V(-27, -18, 12), V(-3, -18, 12), 0.8, kPlanks);
+    Banner(m, V(28, 4, 0), 24);
+}
+
+// Refinery: a hall and oil tanks.
+void Refinery(Model& m, bool orc) {
+    m.Box(V(-12, 12, 10), V(18, 12, 10), orc ? kPlanks : kWall);
+    (orc ? GableRoof : HipRoof)(m, V(-12, 12, 20), 20, 14, 11, orc ? kThatchRoof : kSlateRoof);
+    Tank(m, V(18, 10, 0), 10, 20, orc ? kBrickWall : kSteel);
+    Tank(m, V(16, -16, 0), 8, 14, orc ? kBrickWall : kSteel);
+    m.Rod(V(-2, 8, 8), V(10, 8, 8), 1.6, kSteel);
+    Door(m, V(-12, 0, 0), 8, 12);
+    if (orc)
+        Spikes(m, V(-12, 12, 0), 22, 16, 8, 7);
+    Banner(m, V(-28, -16, 0), 24);
+}
+
+// Oil rig: platform on stilts, derrick, tank.
+void OilRig(Model& m, bool orc) {
+    for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2)
+            m.Rod(V(i * 24, j * 24, -6), V(i * 24, j * 24, 10), 2.2, orc ? kPlanks : kSteel);
+    m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kPlanks : Material{168, 4, false, Pattern::Planks});
+    for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2)
+            m.Rod(V(-8 + i * 8, 6 + j * 8, 13), V(-8 + i * 1.5, 6 + j * 1.5, 56), 1.0,
+                  orc ? kLeather : kSteel);
+    for (int k = 1; k < 4; ++k) {
+        double z = 13 + k * 10.5, s = 8 - k * 1.6;
+        m.Box(V(-8, 6, z), V(s, s, 0.6), orc ? kLeather : kSteel);
+    }
+    Tank(m, V(16, -12, 13), 8, 10, orc ? kBrickWall : kSteel);
+    m.Box(V(14, 14, 17), V(8, 7, 4), orc ? kPlanks : kWall);
+    m.Box(V(14, 14, 21.6), V(8.6, 7.6, 0.8), kOwner);
+    m.Box(V(0, -30.4, 11), V(30.4, 0.5, 2.2), kOwner);
+    m.Box(V(-30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
+    m.Box(V(30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
+    Banner(m, V(-26, -26, 13), 20);
+}
+
+// Salvage yard: a shed and heaps of scrap.
+void SalvageYard(Model& m, bool orc) {
+    m.Box(V(-12, 12, 9), V(16, 12, 9), orc ? kPlanks : kWall);
+    (orc ? GableRoof : HipRoof)(m, V(-12, 12, 18), 18, 14, 10, orc ? kThatchRoof : kSlateRoof);
+    Door(m, V(-12, -0.2, 0), 9, 11);
+    for (int i = 0; i < 7; ++i) {
+        double x = 6 + (i % 3) * 8, y = -20 + (i / 3) * 9;
+        m.Box(V(x, y, 2.5 + (i % 2) * 2), V(4, 3, 2.5), i % 3 ? kSteel : kPlanks, i * 23);
+    }
+    m.Rod(V(20, -4, 0), V(26, -6, 14), 1.0, kPlanks);
+    m.Disc(V(12, 18, 6), V(1, 0.3, 0), 6, 1.2, kPlanks);
+    Banner(m, V(-30, -16, 0), 24);
+}
+
+// Ring of power: a glowing circle of stones.
+void RingOfPower(Model& m, bool) {
+    m.Disc(V(0, 0, 0.8), V(0, 0, 1), 20, 0.8, kWall);
+    m.Disc(V(0, 0, 1.8), V(0, 0, 1), 14, 0.4, kGlow);
+    m.Disc(V(0, 0, 2.2), V(0, 0, 1), 10, 0.4, kWall);
+    for (int i = 0; i < 6; ++i) {
+        double ang = 2 * kPi * i / 6;
+        m.Box(V(std::cos(ang) * 17, std::sin(ang) * 17, 6), V(2.2, 2.2, 6), kWall, -i * 60);
+    }
+}
+
+// Runestone.
+void Runestone(Model& m, bool) {
+    m.Disc(V(0, 0, 0.8), V(0, 0, 1), 16, 0.8, kWall);
+    m.Box(V(0, 0, 16), V(7, 4, 16), kWall, 0, {{{0.7, 0, 1}, 1.0}, {{-0.7, 0, 1}, 1.0}});
+    for (int i = 0; i < 3; ++i)
+        m.Box(V(0, -4.1, 9 + i * 7), V(2 - i * 0.3, 0.4, 1.6), kGlow);
+}
+
+// Goldmine: a rocky hill with a propped entrance.
+void Goldmine(Model& m, bool) {
+    Rocks(m, V(0, 6, 0), 40);
+    m.Box(V(0, -17, 6.5), V(6.5, 5, 6.5), kDark);
+    m.Rod(V(-7.5, -22, 0), V(-7.5, -22, 14), 1.6, kWood);
+    m.Rod(V(7.5, -22, 0), V(7.5, -22, 14), 1.6, kWood);
+    m.Rod(V(-9.5, -22, 14), V(9.5, -22, 14), 1.7, kWood);
+    m.Box(V(0, -23, 0.6), V(10, 3, 0.6), kPlanks);
+    m.Ellipsoid(V(-17, -24, 2), V(3.5, 3, 2.4), kGold);
+    m.Ellipsoid(V(15, -22, 1.8), V(3, 2.5, 2.2), kGold);
+    m.Ellipsoid(V(-6, 4, 27), V(3, 2.6, 2.2), kGold);
+    m.Ellipsoid(V(12, 10, 18), V(2.6, 2.6, 2.2), kGold);
+    m.Box(V(20, -27, 2.5), V(4, 2.5, 2.5), kPlanks, 20);
+    m.Ellipsoid(V(20, -27, 5), V(3, 1.8, 1.2), kGold);
+}
+
+// A building site: a wooden frame on its ground, h as wide as the finished building's footprint.
+void BuildingSite(Model& m, double h) {
+    m.Box(V(0, 0, 0.5), V(h * 0.6, h * 0.6, 0.5), kThatchRoof);
+    for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2)
+            m.Rod(V(i * h * 0.45, j * h * 0.45, 0), V(i * h * 0.45, j * h * 0.45, h * 0.5), 1.2,
+                  kPlanks);
+    m.Rod(V(-h * 0.45, -h * 0.45, h * 0.5), V(h * 0.45, -h * 0.45, h * 0.5), 1.0, kPlanks);
+    m.Rod(V(-h * 0.45, h * 0.45, h * 0.5), V(h * 0.45, h * 0.45, h * 0.5), 1.0, kPlanks);
+    LogPile(m, V(h * 0.2, -h * 0.1, 0), 3);
+}
+
+// Each building type and the part that draws it; a type not listed is drawn as bare ground.
+struct BuildingPart {
+    unsigned type;
+    void (*draw)(Model& m, bool orc);
+};
+
+const BuildingPart kBuildingParts[] = {{kFarm, Farm},
+                                       {kPigFarm, PigFarm},
+                                       {kBarracks, Barracks},
+                                       {kOrcBarracks, OrcBarracks},
+                                       {kChurch, Church},
+                                       {kTemple, Temple},
+                                       {kGuardTower, GuardTower},
+                                       {kWatchTower, WatchTower},
+                                       {kStables, Stables},
+                                       {kOgreCamp, OgreCamp},
+                                       {kInventor, Inventor},
+                                       {kGoblinWorkshop, GoblinWorkshop},
+                                       {kAviary, Aviary},
+                                       {kDragonRoost, DragonRoost},
+                                       {kShipyard, Shipyard},
+                                       {kOrcShipyard, Shipyard},
+                                       {kTownHall, TownHall},
+                                       {kGreatHall, GreatHall},
+                                       {kLumberMill, LumberMill},
+                                       {kOrcLumberMill, LumberMill},
+                                       {kFoundry, Foundry},
+                                       {kOrcFoundry, Foundry},
+                                       {kWeaponsmith, Weaponsmith},
+                                       {kRefinery, Refinery},
+                                       {kOrcRefinery, Refinery},
+                                       {kOilRig, OilRig},
+                                       {kOrcOilRig, OilRig},
+                                       {kSalvageYard, SalvageYard},
+                                       {kOrcSalvageYard, SalvageYard},
+                                       {kRingOfPower, RingOfPower},
+                                       {kRunestone, Runestone},
+                                       {kGoldmine, Goldmine}};
+
 UnitArt Building(unsigned type, int pose) {
     UnitArt a;
     a.elevation = 45;
     a.groundShadow = true;
-    a.scale = type == 74 || type == 75 ? 1.1 : 1.3;
-    Model& m = a.model;
-    bool orc = type & 1;
-    // pose 1 is a building site: a wooden frame on its ground
+    const bool hall = type == kTownHall || type == kGreatHall;
+    a.scale = hall ? 1.1 : 1.3;
+    // pose 1 is a building site
     if (pose == 1) {
-        double h = type == 74 || type == 75 ? 50 : type == 58 || type == 59 ? 26 : 38;
-        m.Box(V(0, 0, 0.5), V(h * 0.6, h * 0.6, 0.5), kThatchRoof);
-        for (int i = -1; i <= 1; i += 2)
-            for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * h * 0.45, j * h * 0.45, 0), V(i * h * 0.45, j * h * 0.45, h * 0.5), 1.2,
-                      kPlanks);
-        m.Rod(V(-h * 0.45, -h * 0.45, h * 0.5), V(h * 0.45, -h * 0.45, h * 0.5), 1.0, kPlanks);
-        m.Rod(V(-h * 0.45, h * 0.45, h * 0.5), V(h * 0.45, h * 0.45, h * 0.5), 1.0, kPlanks);
-        LogPile(m, V(h * 0.2, -h * 0.1, 0), 3);
+        BuildingSite(a.model, hall ? 50 : type == kFarm || type == kPigFarm ? 26 : 38);
         return a;
     }
-    switch (type) {
-    case 58: // farm: cottage and a field
-        m.Box(V(-9, 8, 7), V(11, 7, 7), kWall);
-        GableRoof(m, V(-9, 8, 14), 12.5, 8.5, 9, kThatchRoof);
-        Door(m, V(-6, 0.8, 0), 4, 7);
-        Windows(m, V(-15, 0.8, 0), 1, 0, 7);
-        m.Rod(V(-16, 12, 12), V(-16, 12, 27), 1.6, kWall);
-        m.Box(V(6, -12, 0.8), V(18, 8.5, 0.8), kLeather);
-        for (int i = 0; i < 5; ++i)
-            m.Box(V(6, -18 + i * 3.2, 2.0), V(16.5, 0.8, 1.0), kOrcSkin);
-        Banner(m, V(20, 8, 0), 18);
-        break;
-    case 59: // pig farm: a hut and its pen
-        Hut(m, V(-8, 8, 0), 11, 8, 13, kPlanks, kThatchRoof);
-        Door(m, V(-8, -2.8, 0), 4, 6);
-        Palisade(m, V(8, -10, 0), 13, 9, 14, 5);
-        m.Ellipsoid(V(5, -9, 3), V(3.5, 2.3, 2.3), kBrickWall);
-        m.Ellipsoid(V(11, -12, 3), V(3.5, 2.3, 2.3), kBrickWall);
-        Banner(m, V(18, 10, 0), 18);
-        break;
-    case 60: // barracks: long hall with a corner tower
-        m.Box(V(-4, 6, 10), V(30, 16, 10), kWall);
-        HipRoof(m, V(-4, 6, 20), 32, 18, 15, kSlateRoof);
-        m.Box(V(-4, 6, 26.5), V(32.5, 1.0, 1.0), kOwner);
-        Door(m, V(-4, -10.2, 0), 8, 13);
-        Windows(m, V(-4, -10.2, 0), 4, 12, 13);
-        m.Disc(V(27, -12, 16), V(0, 0, 1), 9, 16, kWall);
-        m.Cone(V(27, -12, 31), V(27, -12, 46), 11, kSlateRoof);
-        Banner(m, V(27, -12, 45), 12);
-        Banner(m, V(-32, -14, 0), 26);
-        break;
-    case 61: // orc barracks: timber hall, spiked roof
-        m.Box(V(0, 6, 10), V(28, 16, 10), kPlanks);
-        GableRoof(m, V(0, 6, 20), 31, 19, 17, kThatchRoof);
-        for (int i = -3; i <= 3; ++i)
-            m.Cone(V(i * 8, 6, 35), V(i * 8, 6, 41), 1.6, kCloth);
-        for (int i = -4; i <= 4; ++i)
-            m.Rod(V(i * 6.6, -10.3, 0), V(i * 6.6, -10.3, 20), 1.0, kLeather);
-        Door(m, V(0, -10.8, 0), 10, 13);
-        Spikes(m, V(0, 0, 0), 34, 28, 14, 8);
-        Banner(m, V(-24, -22, 0), 28);
-        Banner(m, V(24, -22, 0), 28);
-        break;
-    case 62: // church: nave and steeple
-        m.Box(V(6, 8, 11), V(22, 14, 11), kWall);
-        HipRoof(m, V(6, 8, 22), 23.5, 15.5, 14, kSlateRoof);
-        Windows(m, V(6, -6.2, 0), 3, 12, 13);
-        m.Box(V(-22, -4, 20), V(9, 9, 20), kWall);
-        HipRoof(m, V(-22, -4, 40), 10.5, 10.5, 22, kOwner);
-        Door(m, V(-22, -13.2, 0), 6, 12);
-        m.Box(V(-22, -13.4, 30), V(2.5, 0.4, 3), kGlow);
-        m.Rod(V(-22, -4, 61), V(-22, -4, 71), 0.9, kGold);
-        m.Rod(V(-26, -4, 67), V(-18, -4, 67), 0.9, kGold);
-        break;
-    case 63: // temple: stepped dark pyramid with a fire
-        m.Box(V(0, 4, 6), V(32, 26, 6), kBrickWall);
-        m.Box(V(0, 6, 17), V(24, 19, 5), kBrickWall);
-        m.Box(V(0, 8, 27), V(16, 12, 5), kBrickWall);
-        m.Box(V(0, -22.3, 9), V(30, 0.5, 2.2), kOwner);
-        m.Box(V(0, -13.3, 19), V(22, 0.5, 2.0), kOwner);
-        m.Box(V(0, -4.3, 29), V(14, 0.5, 1.8), kOwner);
-        m.Box(V(0, 9, 34), V(9, 7, 2), kWall);
-        m.Cone(V(0, 9, 36), V(0, 9, 46), 5, kGlow);
-        Door(m, V(0, -22.2, 0), 10, 10);
-        for (int i = -1; i <= 1; i += 2) {
-            m.Cone(V(i * 30, -20, 12), V(i * 34, -24, 34), 2.2, kCloth);
-            m.Cone(V(i * 22, -11, 22), V(i * 25, -14, 38), 1.8, kCloth);
-            m.Box(V(i * 13, -13.6, 17), V(4, 0.5, 4), kOwner);
-            Banner(m, V(i * 20, -26, 0), 26);
-        }
-        break;
-    case 64: // guard tower
-        m.Disc(V(0, 0, 26), V(0, 0, 1), 13, 26, kWall);
-        m.Disc(V(0, 0, 53), V(0, 0, 1), 15.5, 2, kWall);
-        m.Disc(V(0, 0, 47), V(0, 0, 1), 13.6, 4.0, kOwner);
-        for (int i = 0; i < 10; ++i) {
-            double ang = 2 * kPi * i / 10;
-            m.Box(V(std::cos(ang) * 14, std::sin(ang) * 14, 57), V(2.6, 2.6, 2.6), kWall, -i * 36);
-        }
-        m.Box(V(0, -13.1, 38), V(1.6, 0.5, 3.5), kGlow);
-        Door(m, V(0, -13.2, 0), 6, 11);
-        Banner(m, V(0, 0, 54), 20);
-        break;
-    case 65: // watch tower on stilts
-        for (int i = -1; i <= 1; i += 2)
-            for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * 11, j * 11, 0), V(i * 8, j * 8, 44), 1.8, kPlanks);
-        m.Rod(V(-11, -11, 14), V(11, 11, 30), 1.0, kLeather);
-        m.Rod(V(11, -11, 14), V(-11, 11, 30), 1.0, kLeather);
-        m.Box(V(0, 0, 44), V(13, 13, 1.5), kPlanks);
-        Hut(m, V(0, 0, 45), 10, 8, 14, kPlanks, kThatchRoof);
-        Spikes(m, V(0, 0, 45), 13, 13, 8, 6);
-        Banner(m, V(0, 0, 66), 12);
-        break;
-    case 66: // stables
-        m.Box(V(0, 10, 9), V(28, 12, 9), kPlanks);
-        GableRoof(m, V(0, 10, 18), 30, 14, 13, kThatchRoof);
-        for (int i = -2; i <= 2; ++i)
-            Door(m, V(i * 11, -2.2, 0), 6, 10);
-        for (int i = 0; i < 6; ++i) {
-            m.Rod(V(-28 + i * 11, -26, 0), V(-28 + i * 11, -26, 7), 1.0, kPlanks);
-        }
-        m.Rod(V(-28, -26, 5.5), V(27, -26, 5.5), 0.7, kPlanks);
-        m.Ellipsoid(V(14, -16, 4), V(5, 4, 4), kThatchRoof);
-        Banner(m, V(-30, -8, 0), 24);
-        break;
-    case 67: // ogre camp: hide tents and bones
-        Hut(m, V(-10, 8, 0), 14, 4, 28, kLeather, kBrickWall);
-        Hut(m, V(16, 12, 0), 10, 3, 20, kLeather, kBrickWall);
-        Hut(m, V(12, -14, 0), 9, 3, 17, kLeather, kBrickWall);
-        Spikes(m, V(0, 0, 0), 32, 28, 12, 10);
-        m.Disc(V(-12, -16, 1.2), V(0, 0, 1), 5, 1.2, kWall);
-        m.Cone(V(-12, -16, 2), V(-12, -16, 9), 3.2, kGlow);
-        Banner(m, V(-10, 8, 31), 12);
-        break;
-    case 68: // inventor: workshop with a dome and a chimney
-        m.Box(V(0, 6, 11), V(24, 15, 11), kWall);
-        HipRoof(m, V(0, 6, 22), 26, 17, 12, kSlateRoof);
-        m.Ellipsoid(V(-10, 6, 30), V(10, 10, 10), kGold, {{{0, 0, -1}, 0.0}});
-        m.Rod(V(14, 12, 20), V(14, 12, 44), 2.8, kBrickWall);
-        m.Disc(V(22, -11, 11), V(0, 1, 0), 9, 1.5, kGold);
-        m.Disc(V(22, -12.6, 11), V(0, 1, 0), 3, 1, kSteel);
-        Door(m, V(-4, -9.2, 0), 7, 12);
-        Windows(m, V(-4, -9.2, 0), 2, 22, 13);
-        Banner(m, V(-28, -14, 0), 26);
-        break;
-    case 69: // goblin workshop: crooked hut, cauldron, smoke stack
-        Hut(m, V(-6, 8, 0), 16, 10, 18, kPlanks, kThatchRoof);
-        m.Rod(V(12, 12, 6), V(13, 13, 22), 3.0, kSteel);
-        m.Rod(V(13, 13, 21), V(17, 13, 30), 2.6, kSteel);
-        m.Rod(V(17, 13, 29), V(16, 14, 40), 2.4, kSteel);
-        m.Disc(V(16, 14, 40.2), V(0, 0, 1), 2.0, 0.3, kDark);
-        m.Ellipsoid(V(16, -14, 5), V(8, 8, 6), kSteel, {{{0, 0, 1}, 0.3}});
-        m.Disc(V(16, -14, 6.9), V(0, 0, 1), 6.5, 0.4, kOrcSkin);
-        Door(m, V(-6, -8, 0), 6, 9);
-        Spikes(m, V(-6, 8, 26), 10, 10, 6, 7);
-        Banner(m, V(-28, -10, 0), 24);
-        break;
-    case 70: // aviary: round tower with a great nest
-        m.Disc(V(0, 4, 16), V(0, 0, 1), 18, 16, kWall);
-        m.Disc(V(0, 4, 34), V(0, 0, 1), 21, 3, kPlanks);
-        m.Disc(V(0, 4, 27), V(0, 0, 1), 18.6, 3.5, kOwner);
-        m.Ellipsoid(V(0, 4, 38), V(17, 17, 5), kThatchRoof, {{{0, 0, 1}, 0.2}});
-        for (int i = 0; i < 3; ++i)
-            m.Ellipsoid(V(-5 + i * 5, 4 + (i & 1) * 3, 39.5), V(2.6, 2.6, 3.2), kCloth);
-        Door(m, V(0, -13.8, 0), 7, 12);
-        Banner(m, V(18, -10, 0), 44);
-        Banner(m, V(-18, -10, 0), 44);
-        break;
-    case 71: // dragon roost: a rocky mound with bones
-        Rocks(m, V(0, 6, 0), 38);
-        m.Ellipsoid(V(0, -9, 6), V(9, 3, 8), kDark, {{{0, 0, -1}, 0.0}});
-        for (int i = -1; i <= 1; i += 2) {
-            m.Cone(V(i * 18, -14, 4), V(i * 24, -20, 26), 2.0, kCloth);
-            m.Limb(V(i * 6, -20, 1), V(i * 14, -24, 1.5), 1.1, kCloth);
-        }
-        Banner(m, V(0, 10, 26), 18);
-        Banner(m, V(-26, -18, 0), 26);
-        Banner(m, V(20, -18, 0), 26);
-        Banner(m, V(-24, 14, 14), 22);
-        break;
-    case 72:
-    case 73: // shipyard: a hall, a slipway and a crane
-        if (!orc) {
-            m.Box(V(-14, 10, 10), V(16, 14, 10), kWall);
-            HipRoof(m, V(-14, 10, 20), 17.5, 15.5, 13, kSlateRoof);
-            Door(m, V(-14, -4.2, 0), 10, 13);
-        } else {
-            m.Box(V(-14, 10, 10), V(16, 14, 10), kPlanks);
-            GableRoof(m, V(-14, 10, 20), 18, 16, 15, kThatchRoof);
-            Door(m, V(-14, -4.6, 0), 10, 13);
-            Spikes(m, V(-14, 10, 0), 20, 18, 8, 8);
-        }
-        m.Box(V(18, -6, 2), V(12, 24, 2), kPlanks);
-        for (int i = 0; i < 5; ++i)
-            m.Rod(V(6, -28 + i * 11, 0), V(30, -28 + i * 11, 0), 1.0, kLeather);
-        Hull(m, 7, 17, 5, kLeather, kWood, V(18, -8, 6));
-        m.Rod(V(30, 18, 0), V(30, 18, 40), 1.6, kPlanks);
-        m.Rod(V(30, 18, 40), V(18, 4, 42), 1.2, kPlanks);
-        m.Rod(V(18, 4, 42), V(18, 4, 20), 0.3, kLeather);
-        Banner(m, V(-30, -12, 0), 26);
-        break;
-    case 74: // townhall: a keep with towers
-        m.Box(V(0, 10, 16), V(38, 22, 16), kWall);
-        HipRoof(m, V(0, 10, 32), 40, 24, 22, kSlateRoof);
-        m.Box(V(0, 10, 43), V(30, 1.0, 1.0), kOwner);
-        for (int i = -1; i <= 1; i += 2) {
-            m.Disc(V(i * 40, -14, 22), V(0, 0, 1), 10, 22, kWall);
-            m.Cone(V(i * 40, -14, 43), V(i * 40, -14, 62), 12.5, kOwner);
-            m.Box(V(i * 40, -24.2, 28), V(1.6, 0.5, 3.5), kGlow);
-        }
-        m.Box(V(0, -12.5, 9), V(12, 2, 9), kWall);
-        HipRoof(m, V(0, -12.5, 18), 13.5, 3.5, 6, kSlateRoof);
-        Door(m, V(0, -14.8, 0), 11, 15);
-        Windows(m, V(0, -12.2, 0), 4, 15, 22);
-        Banner(m, V(0, 10, 54), 18);
-        break;
-    case 75: // great hall: timber longhouse, spikes and banners
-        m.Box(V(0, 8, 14), V(38, 22, 14), kPlanks);
-        GableRoof(m, V(0, 8, 28), 42, 26, 28, kThatchRoof);
-        for (int i = -4; i <= 4; ++i)
-            m.Cone(V(i * 9, 8, 55), V(i * 9, 8, 62), 1.8, kCloth);
-        for (int i = -6; i <= 6; ++i)
-            m.Rod(V(i * 6.2, -14.3, 0), V(i * 6.2, -14.3, 28), 1.0, kLeather);
-        Hut(m, V(-38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
-        Hut(m, V(38, -22, 0), 11, 12, 16, kPlanks, kBrickWall);
-        Door(m, V(0, -14.8, 0), 14, 17);
-        Spikes(m, V(0, 0, 0), 50, 40, 18, 10);
-        Banner(m, V(-16, -26, 0), 34);
-        Banner(m, V(16, -26, 0), 34);
-        break;
-    case 76:
-    case 77: // lumber mill: a hall, a water wheel, logs
-        if (!orc) {
-            m.Box(V(-4, 10, 10), V(22, 14, 10), kWall);
-            HipRoof(m, V(-4, 10, 20), 24, 16, 13, kSlateRoof);
-        } else {
-            m.Box(V(-4, 10, 10), V(22, 14, 10), kPlanks);
-            GableRoof(m, V(-4, 10, 20), 24, 16, 15, kThatchRoof);
-            Spikes(m, V(-4, 10, 0), 26, 19, 10, 8);
-        }
-        m.Disc(V(22, 4, 13), V(1, 0, 0), 12, 1.6, kPlanks);
-        m.Disc(V(23.8, 4, 13), V(1, 0, 0), 3, 1, kSteel);
-        Door(m, V(-8, -4.2, 0), 8, 12);
-        LogPile(m, V(-14, -22, 0), 3);
-        LogPile(m, V(8, -22, 0), 2);
-        Banner(m, V(-30, -10, 0), 24);
-        break;
-    case 78:
-    case 79: // foundry: a furnace hall with stacks
-        m.Box(V(0, 10, 12), V(26, 14, 12), orc ? kBrickWall : kWall);
-        (orc ? GableRoof : HipRoof)(m, V(0, 10, 24), 28, 16, 10, orc ? kThatchRoof : kSlateRoof);
-        for (int i = -1; i <= 1; i += 2) {
-            m.Rod(V(i * 14, 14, 20), V(i * 14, 14, 50), 4, orc ? kBrickWall : kWall);
-            m.Disc(V(i * 14, 14, 50), V(0, 0, 1), 3, 0.3, kDark);
-        }
-        m.Box(V(0, -4.4, 8), V(8, 0.6, 6), kGlow);
-        m.Box(V(0, -4.6, 15), V(10, 0.7, 1.2), kPlanks);
-        m.Box(V(-16, -14, 3), V(4, 2, 3), kSteel);
-        Tank(m, V(16, -16, 0), 5, 7, kSteel);
-        if (orc)
-            Spikes(m, V(0, 4, 0), 32, 24, 12, 8);
-        Banner(m, V(-30, -12, 0), 26);
-        break;
-    case 82: // weaponsmith: a forge with a rack of weapons
-        m.Box(V(-6, 10, 11), V(22, 14, 11), kWall);
-        GableRoof(m, V(-6, 10, 22), 24, 16, 14, kThatchRoof);
-        m.Rod(V(10, 16, 20), V(10, 16, 44), 3.2, kBrickWall);
-        m.Box(V(-6, -4.4, 7), V(6, 0.6, 5), kGlow);
-        m.Box(V(18, -14, 5), V(3.5, 2, 1.5), kSteel);
-        m.Box(V(18, -14, 2), V(1.8, 1.2, 2), kDark);
-        for (int i = 0; i < 4; ++i) {
-            double x = -24 + i * 6;
-            m.Slab(V(x, -18, 1), V(x, -18, 16), 1.1, 0.4, V(1, 0, 0), kSteel);
-        }
-        m.Rod(V(-27, -18, 12), V(-3, -18, 12), 0.8, kPlanks);
-        Banner(m, V(28, 4, 0), 24);
-        break;
-    case 84:
-    case 85: // refinery: a hall and oil tanks
-        m.Box(V(-12, 12, 10), V(18, 12, 10), orc ? kPlanks : kWall);
-        (orc ? GableRoof : HipRoof)(m, V(-12, 12, 20), 20, 14, 11, orc ? kThatchRoof : kSlateRoof);
-        Tank(m, V(18, 10, 0), 10, 20, orc ? kBrickWall : kSteel);
-        Tank(m, V(16, -16, 0), 8, 14, orc ? kBrickWall : kSteel);
-        m.Rod(V(-2, 8, 8), V(10, 8, 8), 1.6, kSteel);
-        Door(m, V(-12, 0, 0), 8, 12);
-        if (orc)
-            Spikes(m, V(-12, 12, 0), 22, 16, 8, 7);
-        Banner(m, V(-28, -16, 0), 24);
-        break;
-    case 86:
-    case 87: // oil rig: platform on stilts, derrick, tank
-        for (int i = -1; i <= 1; i += 2)
-            for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(i * 24, j * 24, -6), V(i * 24, j * 24, 10), 2.2, orc ? kPlanks : kSteel);
-        m.Box(V(0, 0, 11), V(30, 30, 2), orc ? kPlanks : Material{168, 4, false, Pattern::Planks});
-        for (int i = -1; i <= 1; i += 2)
-            for (int j = -1; j <= 1; j += 2)
-                m.Rod(V(-8 + i * 8, 6 + j * 8, 13), V(-8 + i * 1.5, 6 + j * 1.5, 56), 1.0,
-                      orc ? kLeather : kSteel);
-        for (int k = 1; k < 4; ++k) {
-            double z = 13 + k * 10.5, s = 8 - k * 1.6;
-            m.Box(V(-8, 6, z), V(s, s, 0.6), orc ? kLeather : kSteel);
-        }
-        Tank(m, V(16, -12, 13), 8, 10, orc ? kBrickWall : kSteel);
-        m.Box(V(14, 14, 17), V(8, 7, 4), orc ? kPlanks : kWall);
-        m.Box(V(14, 14, 21.6), V(8.6, 7.6, 0.8), kOwner);
-        m.Box(V(0, -30.4, 11), V(30.4, 0.5, 2.2), kOwner);
-        m.Box(V(-30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
-        m.Box(V(30.4, 0, 11), V(0.5, 30.4, 2.2), kOwner);
-        Banner(m, V(-26, -26, 13), 20);
+    for (const BuildingPart& part : kBuildingParts)
+        if (part.type == type)
+            part.draw(a.model, type & 1);
+    // An oil rig stands in the water: no shadow on the ground.
+    if (type == kOilRig || type == kOrcOilRig)
         a.groundShadow = false;
-        break;
-    case 88:
-    case 89: // salvage yard: a shed and heaps of scrap
-        m.Box(V(-12, 12, 9), V(16, 12, 9), orc ? kPlanks : kWall);
-        (orc ? GableRoof : HipRoof)(m, V(-12, 12, 18), 18, 14, 10, orc ? kThatchRoof : kSlateRoof);
-        Door(m, V(-12, -0.2, 0), 9, 11);
-        for (int i = 0; i < 7; ++i) {
-            double x = 6 + (i % 3) * 8, y = -20 + (i / 3) * 9;
-            m.Box(V(x, y, 2.5 + (i % 2) * 2), V(4, 3, 2.5), i % 3 ? kSteel : kPlanks, i * 23);
-        }
-        m.Rod(V(20, -4, 0), V(26, -6, 14), 1.0, kPlanks);
-        m.Disc(V(12, 18, 6), V(1, 0.3, 0), 6, 1.2, kPlanks);
-        Banner(m, V(-30, -16, 0), 24);
-        break;
-    case 90: // ring of power: a glowing circle of stones
-        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 20, 0.8, kWall);
-        m.Disc(V(0, 0, 1.8), V(0, 0, 1), 14, 0.4, kGlow);
-        m.Disc(V(0, 0, 2.2), V(0, 0, 1), 10, 0.4, kWall);
-        for (int i = 0; i < 6; ++i) {
-            double ang = 2 * kPi * i / 6;
-            m.Box(V(std::cos(ang) * 17, std::sin(ang) * 17, 6), V(2.2, 2.2, 6), kWall, -i * 60);
-        }
-        a.groundShadow = true;
-        break;
-    case 91: // runestone
-        m.Disc(V(0, 0, 0.8), V(0, 0, 1), 16, 0.8, kWall);
-        m.Box(V(0, 0, 16), V(7, 4, 16), kWall, 0, {{{0.7, 0, 1}, 1.0}, {{-0.7, 0, 1}, 1.0}});
-        for (int i = 0; i < 3; ++i)
-            m.Box(V(0, -4.1, 9 + i * 7), V(2 - i * 0.3, 0.4, 1.6), kGlow);
-        break;
-    case 92: // goldmine: a rocky hill with a propped entrance
-        Rocks(m, V(0, 6, 0), 40);
-        m.Box(V(0, -17, 6.5), V(6.5, 5, 6.5), kDark);
-        m.Rod(V(-7.5, -22, 0), V(-7.5, -22, 14), 1.6, kWood);
-        m.Rod(V(7.5, -22, 0), V(7.5, -22, 14), 1.6, kWood);
-        m.Rod(V(-9.5, -22, 14), V(9.5, -22, 14), 1.7, kWood);
-        m.Box(V(0, -23, 0.6), V(10, 3, 0.6), kPlanks);
-        m.Ellipsoid(V(-17, -24, 2), V(3.5, 3, 2.4), kGold);
-        m.Ellipsoid(V(15, -22, 1.8), V(3, 2.5, 2.2), kGold);
-        m.Ellipsoid(V(-6, 4, 27), V(3, 2.6, 2.2), kGold);
-        m.Ellipsoid(V(12, 10, 18), V(2.6, 2.6, 2.2), kGold);
-        m.Box(V(20, -27, 2.5), V(4, 2.5, 2.5), kPlanks, 20);
-        m.Ellipsoid(V(20, -27, 5), V(3, 1.8, 1.2), kGold);
-        break;
-    default:
-        break;
-    }
     return a;
 }
 
@@ -1154,11 +1276,11 @@ void AddYard(Model& m, unsigned type, double x0, double x1, double y0, double y1
     const Material gravel{terrain::kRock.first + 3, 4, false, Pattern::Grain, true};
     // An oil rig stands in the water: its ground is a lower deck.
     const Material deck{176, 4, false, Pattern::Planks, true};
-    const bool orc = (type & 1) && type < 90;
-    const Material ground = type == 86 || type == 87 ? deck
-                            : type == 92             ? gravel
-                            : orc                    ? trodden
-                                                     : paving;
+    const bool orc = (type & 1) && type < kRingOfPower;
+    const Material ground = type == kOilRig || type == kOrcOilRig ? deck
+                            : type == kGoldmine                   ? gravel
+                            : orc                                 ? trodden
+                                                                  : paving;
     m.Box(V((x0 + x1) / 2, (y0 + y1) / 2, 0.4), V((x1 - x0) / 2, (y1 - y0) / 2, 0.4), ground);
 }
 

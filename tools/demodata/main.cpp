@@ -12,7 +12,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoDataMarker.h"
 #include "tools/demodata/Terrain.h"
-#include "tools/demodata/Units.h"
+#include "tools/demodata/UnitEntries.h"
 #include "tools/packer/ArchivePacker.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "document/KromeditDoc.h"
 #include "document/MapCheck.h"
 #include "engine/Random.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 
 namespace {

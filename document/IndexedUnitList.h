@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/KromUnit.h"
+#include "document/UnitRecord.h"
 #include "platform/Rect.h"
 
 // The unit's footprint in cells from its top-left cell.

@@ -1,4 +1,4 @@
-#include "tools/demodata/Units.h"
+#include "tools/demodata/UnitEntries.h"
 
 #include <algorithm>
 #include <cmath>

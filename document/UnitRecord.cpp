@@ -1,4 +1,4 @@
-#include "document/KromUnit.h"
+#include "document/UnitRecord.h"
 
 #include "engine/Random.h"
 #include "platform/ByteArchive.h"

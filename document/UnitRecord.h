@@ -2,7 +2,7 @@
 // One unit or building on the map, and its 8-byte record in the "UNIT" chunk.
 #include <cstdint>
 
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 
 class CByteArchive;
 

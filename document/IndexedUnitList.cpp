@@ -1,4 +1,4 @@
-#include "document/UnitList.h"
+#include "document/IndexedUnitList.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The unit type table: 22 per-type arrays read straight from file number 1000, of which this
 // program uses the footprints, the selection boxes and the name numbers.
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 
 #include "engine/DataArchive.h"
 #include "engine/DataFiles.h"
