@@ -40,30 +40,29 @@ uint8_t* LoadTerrainEntry(uint16_t fileNumber) {
 } // namespace
 
 CKromeditDoc::CKromeditDoc()
-    : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_pMinitiles(nullptr),
-      m_pMegatiles(nullptr), m_colorTable{}, m_pTileGroups(nullptr), m_nTileGroups(0),
-      m_bCanUndo(0) {
+    : m_nWidth(kDefaultMapSize), m_nHeight(kDefaultMapSize), m_sides{}, m_colorTable{},
+      m_nTileGroups(0), m_bCanUndo(0) {
     m_sides[15] = 2;
-    m_pMegatiles = LoadTerrainEntry(kMegatileFile);
-    m_pMinitiles = LoadTerrainEntry(kMinitileFile);
-    m_pTileGroups = reinterpret_cast<TileGroup*>(LoadTerrainEntry(kTileGroupFile));
+    m_pMegatiles.reset(LoadTerrainEntry(kMegatileFile));
+    m_pMinitiles.reset(LoadTerrainEntry(kMinitileFile));
+    m_pTileGroups.reset(reinterpret_cast<TileGroup*>(LoadTerrainEntry(kTileGroupFile)));
     m_nTileGroups = static_cast<uint16_t>(
-        std::min<uint32_t>(GuardedSize(m_pTileGroups) / sizeof(TileGroup), 0xFFFF));
+        std::min<uint32_t>(GuardedSize(m_pTileGroups.get()) / sizeof(TileGroup), 0xFFFF));
     BuildPalette(m_colorTable, m_palette);
 
     // Counted from the blocks themselves, so a short entry cannot make a lookup read past it.
     if (m_pTileGroups) {
-        m_terrain.tileGroups = reinterpret_cast<const uint8_t*>(m_pTileGroups);
+        m_terrain.tileGroups = reinterpret_cast<const uint8_t*>(m_pTileGroups.get());
         m_terrain.tileGroupCount =
-            std::min<uint32_t>(m_nTileGroups, GuardedSize(m_pTileGroups) / kTileGroupBytes);
+            std::min<uint32_t>(m_nTileGroups, GuardedSize(m_pTileGroups.get()) / kTileGroupBytes);
     }
     if (m_pMegatiles) {
-        m_terrain.megatiles = m_pMegatiles;
-        m_terrain.megatileCount = GuardedSize(m_pMegatiles) / kMegatileBytes;
+        m_terrain.megatiles = m_pMegatiles.get();
+        m_terrain.megatileCount = GuardedSize(m_pMegatiles.get()) / kMegatileBytes;
     }
     if (m_pMinitiles) {
-        m_terrain.minitiles = m_pMinitiles;
-        m_terrain.minitileCount = GuardedSize(m_pMinitiles) / kMinitileBytes;
+        m_terrain.minitiles = m_pMinitiles.get();
+        m_terrain.minitileCount = GuardedSize(m_pMinitiles.get()) / kMinitileBytes;
     }
     // Drawn once here, so that a cell on the screen is a copy of 32 rows.
     m_megatilePixels.For(m_terrain);
@@ -71,9 +70,6 @@ CKromeditDoc::CKromeditDoc()
 
 CKromeditDoc::~CKromeditDoc() {
     DeleteContents();
-    GuardedFree(m_pMinitiles);
-    GuardedFree(m_pMegatiles);
-    GuardedFree(m_pTileGroups);
 }
 
 void CKromeditDoc::DeleteContents() {

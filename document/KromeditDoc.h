@@ -11,6 +11,7 @@
 #include "document/TerrainLookup.h"
 #include "document/TileGroup.h"
 #include "document/UndoHistory.h"
+#include "engine/Heap.h"
 #include "platform/DocumentBase.h"
 #include "platform/LogPalette.h"
 
@@ -45,11 +46,11 @@ public:
     std::unique_ptr<uint16_t[]> m_pSquares;
     std::unique_ptr<uint8_t[]> m_pOil;
     uint8_t m_sides[16];
-    uint8_t* m_pMinitiles; // guarded block of file number 1004
-    uint8_t* m_pMegatiles; // guarded block of file number 1003
+    GuardedBlock<uint8_t> m_pMinitiles; // file number 1004
+    GuardedBlock<uint8_t> m_pMegatiles; // file number 1003
     ColorQuad m_colorTable[256];
     CLogPalette m_palette;
-    TileGroup* m_pTileGroups; // guarded block of file number 1005
+    GuardedBlock<TileGroup> m_pTileGroups; // file number 1005
     uint16_t m_nTileGroups;
     std::unique_ptr<uint16_t[]> m_pUndoTiles;
     std::unique_ptr<uint8_t[]> m_pCellMarks;

@@ -109,7 +109,7 @@ const uint8_t CKromeditDoc::NextCodeTable[10][10] = {
 // clang-format on
 
 bool CKromeditDoc::ChooseTileGroup(const uint8_t p[8], int rule, TileChoice& choice) const {
-    const TileGroup* g = m_pTileGroups;
+    const TileGroup* g = m_pTileGroups.get();
     const unsigned n = m_nTileGroups < kMaxNamedGroups ? m_nTileGroups : kMaxNamedGroups;
     if (g == nullptr)
         return false;

@@ -2,6 +2,7 @@
 // Guarded heap: every block carries "BLOCK-->" before it and "<--BLOCK" after it, checked on
 // release.
 #include <cstdint>
+#include <memory>
 
 // n zero bytes inside a guarded block; never null (out of memory is fatal).
 void* GuardedAlloc(uint32_t n);
@@ -9,3 +10,10 @@ void* GuardedAlloc(uint32_t n);
 void GuardedFree(void* p);
 // The caller's byte count of a block, taken from its trailer address.
 uint32_t GuardedSize(const void* p);
+
+// Gives a block back through GuardedFree when its owner lets it go.
+struct GuardedFreeDeleter {
+    void operator()(void* p) const { GuardedFree(p); }
+};
+// An owned guarded block of T.
+template <typename T> using GuardedBlock = std::unique_ptr<T[], GuardedFreeDeleter>;

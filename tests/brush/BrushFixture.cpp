@@ -43,10 +43,9 @@ void BrushTest::SetUp() {
 }
 
 void BrushTest::UseTable(const TestTable& table) {
-    GuardedFree(doc->m_pTileGroups);
     const size_t bytes = table.groups.size() * sizeof(TileGroup);
-    doc->m_pTileGroups = static_cast<TileGroup*>(GuardedAlloc(static_cast<uint32_t>(bytes)));
-    std::memcpy(doc->m_pTileGroups, table.groups.data(), bytes);
+    doc->m_pTileGroups.reset(static_cast<TileGroup*>(GuardedAlloc(static_cast<uint32_t>(bytes))));
+    std::memcpy(doc->m_pTileGroups.get(), table.groups.data(), bytes);
     doc->m_nTileGroups = static_cast<uint16_t>(table.groups.size());
 }
 

@@ -62,8 +62,8 @@ TEST_F(DocTest, ConstructedDocumentDefaults) {
     EXPECT_TRUE(doc.m_palette.IsCreated());
 
     CKromeditDoc other;
-    EXPECT_NE(other.m_pTileGroups, doc.m_pTileGroups);
-    EXPECT_NE(other.m_pMegatiles, doc.m_pMegatiles);
+    EXPECT_NE(other.m_pTileGroups.get(), doc.m_pTileGroups.get());
+    EXPECT_NE(other.m_pMegatiles.get(), doc.m_pMegatiles.get());
     doc.DeleteContents();
     doc.DeleteContents();
     EXPECT_EQ(doc.m_nWidth, 128);
@@ -401,10 +401,10 @@ TEST_F(TerrainTablesTest, EveryDocumentOwnsItsTablesAndNewArchivesAreReadAgain) 
     const fixture::Bytes groups = fixture::TileGroupTable();
     {
         CKromeditDoc first;
-        std::memset(first.m_pTileGroups, 0xEE, groups.size());
+        std::memset(first.m_pTileGroups.get(), 0xEE, groups.size());
         CKromeditDoc second;
         ASSERT_EQ(second.m_nTileGroups, fixture::kGroupCount);
-        EXPECT_EQ(std::memcmp(second.m_pTileGroups, groups.data(), groups.size()), 0);
+        EXPECT_EQ(std::memcmp(second.m_pTileGroups.get(), groups.data(), groups.size()), 0);
     }
 
     // The same archive with two groups fewer, opened in place of the fixture's.

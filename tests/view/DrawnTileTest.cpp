@@ -119,7 +119,7 @@ TEST_F(DrawnTilesOnTheDemoMap, MegatilesChangedAfterARenderShowAtTheNext) {
     // Flip the first cell's top-left minitile both ways, then point it at another minitile.
     const uint8_t* megatile = MegatileOfTile(doc().Terrain(), doc().m_pTiles[0]);
     ASSERT_NE(megatile, nullptr);
-    const size_t at = size_t(megatile - doc().m_pMegatiles);
+    const size_t at = size_t(megatile - doc().m_pMegatiles.get());
     for (uint8_t change : {uint8_t(3), uint8_t(4 << 2)}) {
         doc().m_pMegatiles[at] ^= change;
         EXPECT_EQ(Rendered(doc(), 128, 128, 0, 0).bits,

@@ -79,7 +79,7 @@ TEST_F(RenderPass, TilesComeOutAsDrawTileDrawsThemFlipsAndBadCodesIncluded) {
     for (int i = 1; i < 8; ++i)
         if (const uint8_t* megatile = MegatileOfTile(tables, doc->m_pTiles[size_t(i)]))
             for (int k = 0; k < 16; ++k)
-                doc->m_pMegatiles[size_t(megatile - doc->m_pMegatiles) + size_t(k) * 2] |=
+                doc->m_pMegatiles[size_t(megatile - doc->m_pMegatiles.get()) + size_t(k) * 2] |=
                     uint8_t((k + i) & 3);
     const Picture rendered = Render(*doc, kWhole);
     Picture want(256, 256);
