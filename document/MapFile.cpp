@@ -97,7 +97,13 @@ void CKromeditDoc::StoreMap(CByteArchive& ar) {
     WriteChunkHeader(ar, "MTXM", static_cast<uint32_t>(n * 2));
     WriteWords(ar, m_pTiles.get(), n);
     {
-        // The file's square matrix holds terrain only.
+        // The file's square matrix holds terrain only. Taking the units' bits out and back is
+        // no edit: the history is set aside meanwhile.
+        struct HistoryAside {
+            CKromeditDoc& doc;
+            std::unique_ptr<CUndoHistory> history;
+            ~HistoryAside() { doc.m_pHistory = std::move(history); }
+        } aside{*this, std::move(m_pHistory)};
         RemarkOnExit remark(*this);
         for (int i = 0; i < m_units.GetSize(); ++i)
             UnmarkUnit(i);
