@@ -21,6 +21,7 @@
 #include "document/KromeditDoc.h"
 #include "interface/CommandIds.h"
 #include "platform/DocManager.h"
+#include "view/EditorSettings.h"
 #include "view/KromeditView.h"
 
 namespace {
@@ -112,6 +113,42 @@ void ClickPaint(benchmark::State& state, int size, int units) {
     state.counters["painted"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 
+// Edit > Undo and Redo of one paint click each, with the history on: back over the clicks of a
+// row of cells, then forward again, one step a time.
+void UndoStep(benchmark::State& state, int size, int units) {
+    OpenScaleMap map(size, units);
+    if (!map.Ready(state))
+        return;
+    CKromeditApp& app = Editor();
+    EditorSettings settings = app.Settings();
+    settings.m_nUndoLevels = kMaxUndoLevels;
+    app.ApplySettings(settings);
+    map.Main().Commands().Execute(ID_TOOL_DIRT);
+    constexpr int kClicks = 40;
+    for (int cell = 0; cell < kClicks; ++cell) {
+        const QPoint at(kCellPixels * (2 + 2 * (cell % 10)) + 9,
+                        kCellPixels * (4 + 2 * (cell / 10)) + 13);
+        map.Send(QEvent::MouseMove, at, Qt::NoButton);
+        map.Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        map.Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    Flush();
+    if (map.Child().GetDocument().History()->StepCount() != size_t(kClicks)) {
+        state.SkipWithError(("a click made no step: " +
+                             std::to_string(map.Child().GetDocument().History()->StepCount()))
+                                .c_str());
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const bool back = step++ / kClicks % 2 == 0;
+        map.Main().Commands().Execute(back ? ID_EDIT_UNDO : ID_EDIT_REDO);
+        Flush();
+    }
+    settings.m_nUndoLevels = 1;
+    app.ApplySettings(settings);
+}
+
 // The pointer into the next cell and back, no button held.
 void PointerMove(benchmark::State& state, int size, int units) {
     OpenScaleMap map(size, units);
@@ -161,11 +198,9 @@ void AnimateTick(benchmark::State& state, int size, int units) {
 
 const bool kRegistered = [] {
     using Step = void (*)(benchmark::State&, int, int);
-    const std::pair<const char*, Step> steps[] = {{"ClickPaint", ClickPaint},
-                                                  {"PointerMove", PointerMove},
-                                                  {"IdleUpdate", IdleUpdate},
-                                                  {"ScrollPage", ScrollPage},
-                                                  {"AnimateTick", AnimateTick}};
+    const std::pair<const char*, Step> steps[] = {
+        {"ClickPaint", ClickPaint}, {"PointerMove", PointerMove}, {"IdleUpdate", IdleUpdate},
+        {"ScrollPage", ScrollPage}, {"AnimateTick", AnimateTick}, {"UndoStep", UndoStep}};
     for (const auto& [name, step] : steps)
         for (const auto& [suffix, size, units] :
              {std::tuple{"128_1k", 128, 1000}, std::tuple{"1024_1M", 1024, 1000000}})
