@@ -12,6 +12,7 @@
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
+#include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
 #include "document/Palette.h"
 #include "interface/CommandIds.h"
@@ -254,6 +255,23 @@ void CChildFrame::OnMiniMap() {
     if (!m_pMiniFrame)
         return;
     m_pMiniFrame->setVisible(m_bMiniMap != 0);
+}
+
+bool CChildFrame::MiniMapMovesView() const {
+    return LoadEditorSettings().m_bMiniMapMovesView;
+}
+
+void CChildFrame::CentreViewOn(int cellX, int cellY) {
+    if (CKromeditView* view = GetActiveView())
+        view->CentreOnCell(cellX, cellY);
+}
+
+bool CChildFrame::ViewOnMiniMap(Rect& cells) const {
+    const CKromeditView* view = GetActiveView();
+    if (!view || !LoadEditorSettings().m_bMiniMapShowsView)
+        return false;
+    cells = view->VisibleCells();
+    return true;
 }
 
 void CChildFrame::OnTimer(unsigned id) {

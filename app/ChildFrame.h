@@ -71,6 +71,10 @@ public:
 
     void OnAnimate();
     void OnMiniMap() override;
+    // The mini-map's click and frame, as the Preferences have them.
+    bool MiniMapMovesView() const override;
+    void CentreViewOn(int cellX, int cellY) override;
+    bool ViewOnMiniMap(Rect& cells) const override;
     void OnTimer(unsigned id);
 
     CSplitter* m_pSplitter = nullptr;

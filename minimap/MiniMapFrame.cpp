@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapScaling.h"
@@ -49,6 +50,52 @@ const CMiniMapPicture& CKromeditMiniView::Picture() const {
 void CKromeditMiniView::showEvent(QShowEvent* event) {
     Picture();
     QWidget::showEvent(event);
+    // The frame of the view follows scrolls, zooms and the active pane at a glance's pace.
+    if (!m_nFollowTimer)
+        m_nFollowTimer = startTimer(50);
+    FollowView();
+}
+
+void CKromeditMiniView::hideEvent(QHideEvent* event) {
+    if (m_nFollowTimer)
+        killTimer(m_nFollowTimer);
+    m_nFollowTimer = 0;
+    QWidget::hideEvent(event);
+}
+
+void CKromeditMiniView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_nFollowTimer)
+        FollowView();
+    else
+        QWidget::timerEvent(event);
+}
+
+IMiniMapParentFrame* CKromeditMiniView::ParentFrame() const {
+    auto* frame = qobject_cast<CKromeditMiniFrameWnd*>(window());
+    return frame ? frame->ParentFrame() : nullptr;
+}
+
+QRect CKromeditMiniView::FrameFor(const Rect& cells) const {
+    const int w = m_picture.Width(), h = m_picture.Height();
+    if (w <= 0 || h <= 0 || cells.IsEmpty())
+        return QRect();
+    const MiniMapShownSize shown = ShownMiniMapSize(w, h);
+    const int left = cells.left * shown.width / w, top = cells.top * shown.height / h;
+    const int right = (cells.right * shown.width + w - 1) / w;
+    const int bottom = (cells.bottom * shown.height + h - 1) / h;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void CKromeditMiniView::FollowView() {
+    Rect cells;
+    const IMiniMapParentFrame* parent = ParentFrame();
+    const QRect frame = parent && parent->ViewOnMiniMap(cells) ? FrameFor(cells) : QRect();
+    if (frame == m_rcFrame)
+        return;
+    // The old frame's pixels and the new one's, one pixel around each for the outer line.
+    update(m_rcFrame.adjusted(-1, -1, 1, 1));
+    m_rcFrame = frame;
+    update(m_rcFrame.adjusted(-1, -1, 1, 1));
 }
 
 void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
@@ -106,17 +153,58 @@ void CKromeditMiniView::paintEvent(QPaintEvent*) {
                      m_colorTable.constData(), shown, reinterpret_cast<uint32_t*>(scaled.bits()),
                      size_t(scaled.bytesPerLine()) / 4);
         painter.drawImage(0, 0, scaled);
+        PaintFrame(painter);
         return;
     }
     QImage image(m_picture.Bits(), m_picture.Width(), m_picture.Height(),
                  qsizetype(m_picture.Stride()), QImage::Format_Indexed8);
     image.setColorTable(m_colorTable);
     painter.drawImage(0, 0, image);
+    PaintFrame(painter);
+}
+
+void CKromeditMiniView::PaintFrame(QPainter& painter) const {
+    if (m_rcFrame.isEmpty())
+        return;
+    // A light line just inside the area and a dark one around it: one of them stands out on
+    // water, grass, dirt, forest and rock alike.
+    painter.setPen(QColor::fromRgb(kFrameOuter));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_rcFrame.adjusted(-1, -1, 0, 0));
+    painter.setPen(QColor::fromRgb(kFrameInner));
+    painter.drawRect(m_rcFrame.adjusted(0, 0, -1, -1));
 }
 
 void CKromeditMiniView::mousePressEvent(QMouseEvent* event) {
+    IMiniMapParentFrame* parent = ParentFrame();
+    if (event->button() == Qt::LeftButton && parent && parent->MiniMapMovesView()) {
+        m_bDragging = true;
+        MoveViewTo(event->position().toPoint());
+        return;
+    }
     s_pBeep();
     QWidget::mousePressEvent(event);
+}
+
+void CKromeditMiniView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
+        MoveViewTo(event->position().toPoint());
+        return;
+    }
+    m_bDragging = false;
+    QWidget::mouseMoveEvent(event);
+}
+
+void CKromeditMiniView::MoveViewTo(QPoint shownPoint) {
+    IMiniMapParentFrame* parent = ParentFrame();
+    const int w = m_picture.Width(), h = m_picture.Height();
+    if (!parent || w <= 0 || h <= 0)
+        return;
+    const MiniMapShownSize shown = ShownMiniMapSize(w, h);
+    const int x = std::clamp(shownPoint.x() * w / std::max(shown.width, 1), 0, w - 1);
+    const int y = std::clamp(shownPoint.y() * h / std::max(shown.height, 1), 0, h - 1);
+    parent->CentreViewOn(x, y);
+    FollowView();
 }
 
 CKromeditMiniFrameWnd::CKromeditMiniFrameWnd(IMiniMapParentFrame& parentFrame, QWidget& owner)

@@ -1,9 +1,10 @@
 #pragma once
 // The mini-map window of a map document: a small tool window titled "MiniMap" over the main
 // window, showing the whole map's terrain at one pixel a cell (a map above 256 cells a side
-// scaled down to fit 256 pixels), the map's title in its picture's tooltip. It only displays: no
-// units, no frame of the visible area, and a click only beeps; Escape closes it as its close box
-// does.
+// scaled down to fit 256 pixels), the map's title in its picture's tooltip. It shows no units;
+// Escape closes it as its close box does. Unless the map window's settings say otherwise
+// (IMiniMapParentFrame), it draws no frame of the visible area and a click only beeps; with
+// them, a click or drag centres the active pane on the cell and a frame shows what it shows.
 //
 // How the map window (CChildFrame) uses it:
 //  - Making it, once per document, right after the map views (OnCreateClient):
@@ -30,13 +31,25 @@
 #include "platform/DocumentBase.h"
 
 class CKromeditDoc;
+class QPainter;
 
-// The map window as the mini-map's close box reaches it.
+// The map window as the mini-map's close box reaches it, and, where the settings ask for it, the
+// mini-map's click and its frame of the view.
 class IMiniMapParentFrame {
 public:
     virtual ~IMiniMapParentFrame() = default;
     // View > Mini Map: flips the map window's flag and shows or hides the mini-map.
     virtual void OnMiniMap() = 0;
+    // "Click on the mini-map moves the view": false keeps the beep.
+    virtual bool MiniMapMovesView() const { return false; }
+    // Centres the map window's active pane on the cell.
+    virtual void CentreViewOn(int cellX, int cellY) { (void)cellX, (void)cellY; }
+    // "Show the view on the mini-map": the cells the active pane shows (right and bottom
+    // exclusive); false for no frame.
+    virtual bool ViewOnMiniMap(Rect& cells) const {
+        (void)cells;
+        return false;
+    }
 };
 
 // The mini-map's client: a view of the document whose picture follows every update: the cells a
@@ -58,9 +71,18 @@ public:
     // What a click sounds: QApplication::beep, or whatever a test listens with.
     static void (*s_pBeep)();
 
+    // The frame of the view drawn over the picture, in shown pixels; empty when none is.
+    QRect ViewFrame() const { return m_rcFrame; }
+    // The frame's two colours: dark outside, light inside, so that it reads on any terrain.
+    static constexpr QRgb kFrameOuter = 0xFF000000;
+    static constexpr QRgb kFrameInner = 0xFFFFFFFF;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -69,6 +91,16 @@ private:
     // Rebuilt whole when next needed, after updates that came while hidden.
     mutable CMiniMapPicture m_picture;
     mutable bool m_bBehind = false;
+    // The shown frame of the view, and the timer that follows the view's scrolling while the
+    // mini-map is shown.
+    QRect FrameFor(const Rect& cells) const;
+    void PaintFrame(QPainter& painter) const;
+    IMiniMapParentFrame* ParentFrame() const;
+    void FollowView();
+    void MoveViewTo(QPoint shown);
+    QRect m_rcFrame;
+    int m_nFollowTimer = 0;
+    bool m_bDragging = false;
     QList<QRgb> m_colorTable;
 };
 
@@ -79,6 +111,7 @@ public:
                                                 QWidget& mapWindow, QWidget& owner);
 
     CKromeditMiniView* View() const { return m_pView; }
+    IMiniMapParentFrame* ParentFrame() const { return m_pParentFrame; }
 
 protected:
     // The close box hides the window through the map window's Mini Map command; the window is

@@ -13,6 +13,12 @@ std::span<const SettingRow> SettingRows() {
         {"UnitClipboard", "Units on the clip&board",
          "Cut, Copy and Paste carry the selected units, as lines of kromedit-cli's edit language.",
          SettingKind::Switch, 0, 1, nullptr, &EditorSettings::m_bUnitClipboard},
+        {"MiniMapMovesView", "Click on the &mini-map moves the view",
+         "A click or a drag on the mini-map centres the map window's active pane on that cell.",
+         SettingKind::Switch, 0, 1, nullptr, &EditorSettings::m_bMiniMapMovesView},
+        {"MiniMapShowsView", "Show the &view on the mini-map",
+         "The mini-map frames the part of the map that the active pane shows.", SettingKind::Switch,
+         0, 1, nullptr, &EditorSettings::m_bMiniMapShowsView},
     };
     return kRows;
 }

@@ -9,7 +9,9 @@ struct EditorSettings {
     int m_nUndoLevels = 1; // 1..256; 1 is the one-step copy of the tiles
     bool m_bSmoothStrokes =
         false; // a stroke paints every cell on the line between two pointer cells
-    bool m_bUnitClipboard = false; // Cut, Copy and Paste carry units
+    bool m_bUnitClipboard = false;    // Cut, Copy and Paste carry units
+    bool m_bMiniMapMovesView = false; // a click on the mini-map centres the active pane there
+    bool m_bMiniMapShowsView = false; // the mini-map frames what the active pane shows
 
     bool operator==(const EditorSettings&) const = default;
 };

@@ -435,19 +435,22 @@ void DialogsTest::PreferencesByKeyboardAlone() {
     QStringList visited;
     WhenModal([&](QDialog& d) {
         // Tab goes through every setting and the buttons, and round again.
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 8; ++i) {
             QWidget* focus = QApplication::focusWidget();
             auto* button = qobject_cast<QAbstractButton*>(focus);
             visited << (button ? button->text() : focus ? focus->metaObject()->className() : "?");
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        // each mnemonic reaches its setting: Alt+U the levels, Alt+S and Alt+B the switches
+        // each mnemonic reaches its setting: Alt+U the levels, Alt+S, Alt+B, Alt+M and Alt+V the
+        // switches
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), dialog.Control(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), "256");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
         (void)QTest::qWaitFor([&d] { return !d.isVisible(); }, 500);
         if (d.isVisible())
@@ -455,11 +458,15 @@ void DialogsTest::PreferencesByKeyboardAlone() {
     });
     EditorSettings settings;
     QVERIFY(dialog.Run(settings));
-    QCOMPARE(visited, (QStringList{"QSpinBox", "&Smooth strokes", "Units on the clip&board", "&OK",
-                                   "&Cancel", "QSpinBox"}));
+    QCOMPARE(visited,
+             (QStringList{"QSpinBox", "&Smooth strokes", "Units on the clip&board",
+                          "Click on the &mini-map moves the view", "Show the &view on the mini-map",
+                          "&OK", "&Cancel", "QSpinBox"}));
     QCOMPARE(settings.m_nUndoLevels, 256);
     QVERIFY(settings.m_bSmoothStrokes);
     QVERIFY(settings.m_bUnitClipboard);
+    QVERIFY(settings.m_bMiniMapMovesView);
+    QVERIFY(settings.m_bMiniMapShowsView);
 }
 
 void DialogsTest::SettingsOutOfRangeReadAsTheDefaults() {

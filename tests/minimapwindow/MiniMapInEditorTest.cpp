@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QtTest>
 
 #include "ShellHarness.h"
@@ -96,6 +97,65 @@ private slots:
         QVERIFY(dontSave.Done());
         QVERIFY(main.MdiArea()->subWindowList().isEmpty());
         QVERIFY(mini.isNull());
+    }
+
+    void withTheSettingsAClickMovesTheViewAndAFrameShowsIt() {
+        CKromeditMiniView::s_pBeep = &CountBeep;
+        g_beeps = 0;
+        const QString path = WriteMapFile(TestFolder() + "/navigate.vv4", 128);
+        std::unique_ptr<CKromeditApp> app = StartEditor(path);
+        QVERIFY(app);
+        CMainFrame& main = *app->GetMainWnd();
+        CChildFrame* child = main.ActiveChild();
+        QVERIFY(child);
+        Choose(main, "&View", ID_VIEW_MINIMAP);
+        CKromeditMiniView* mini = child->GetMiniFrame()->View();
+        CKromeditView* view = child->GetActiveView();
+        const auto centreCell = [&] {
+            const QPoint map = view->ToMapPoint(view->ClientRect().center());
+            return QPoint(map.x() / 32, map.y() / 32);
+        };
+
+        // Off, as by default: a click beeps, moves nothing, and no frame is drawn.
+        QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(100, 90));
+        Settle();
+        QCOMPARE(g_beeps, 1);
+        QCOMPARE(view->GetScrollPosition(), QPoint(0, 0));
+        QVERIFY(mini->ViewFrame().isEmpty());
+
+        QSettings().setValue("Settings/MiniMapMovesView", 1);
+        QSettings().setValue("Settings/MiniMapShowsView", 1);
+        QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(100, 90));
+        Settle();
+        QCOMPARE(g_beeps, 1);
+        QCOMPARE(centreCell(), QPoint(100, 90));
+        // A drag takes the view along.
+        QTest::mousePress(mini, Qt::LeftButton, {}, QPoint(60, 64));
+        QTest::mouseMove(mini, QPoint(70, 64));
+        QTest::mouseRelease(mini, Qt::LeftButton, {}, QPoint(70, 64));
+        Settle();
+        QCOMPARE(centreCell(), QPoint(70, 64));
+
+        // The frame is the pane's visible cells, and follows a scroll.
+        const Rect cells = view->VisibleCells();
+        QTRY_COMPARE(mini->ViewFrame(),
+                     QRect(cells.left, cells.top, cells.Width(), cells.Height()));
+        view->OnScrollBy(QPoint(-320, -320));
+        const Rect moved = view->VisibleCells();
+        QVERIFY(moved.left != cells.left);
+        QTRY_COMPARE(mini->ViewFrame(),
+                     QRect(moved.left, moved.top, moved.Width(), moved.Height()));
+        Settle();
+        const QImage shown = mini->grab().toImage();
+        const QRect frame = mini->ViewFrame();
+        QCOMPARE(shown.pixel(frame.left(), frame.center().y()), CKromeditMiniView::kFrameInner);
+        QCOMPARE(shown.pixel(frame.left() - 1, frame.center().y()), CKromeditMiniView::kFrameOuter);
+        QCOMPARE(shown.pixel(frame.center().x(), frame.bottom()), CKromeditMiniView::kFrameInner);
+        QVERIFY(shown.pixel(frame.center()) != CKromeditMiniView::kFrameInner);
+
+        QSettings().remove("Settings/MiniMapMovesView");
+        QSettings().remove("Settings/MiniMapShowsView");
+        QTRY_VERIFY(mini->ViewFrame().isEmpty());
     }
 };
 

@@ -217,6 +217,8 @@ TEST(EditorSettings, RowsKeepTheirRangesAndOutOfRangeGivesTheDefault) {
     EXPECT_EQ(s.m_nUndoLevels, 1);
     EXPECT_FALSE(s.m_bSmoothStrokes);
     EXPECT_FALSE(s.m_bUnitClipboard);
+    EXPECT_FALSE(s.m_bMiniMapMovesView);
+    EXPECT_FALSE(s.m_bMiniMapShowsView);
     for (const SettingRow& row : SettingRows()) {
         SCOPED_TRACE(row.key);
         EXPECT_TRUE(SetSettingValue(row, s, row.maximum));
