@@ -8,7 +8,7 @@
 
 #include "app/ChildFrame.h"
 #include "document/KromeditDoc.h"
-#include "engine/UnitTypes.h"
+#include "engine/UnitTypeTable.h"
 #include "view/KromeditView.h"
 
 namespace {
