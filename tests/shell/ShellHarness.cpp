@@ -1,5 +1,7 @@
 #include "ShellHarness.h"
 
+#include <QAbstractItemView>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -82,6 +84,21 @@ ModalScript::Answer ChooseFile(const QString& path) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setFocus();
+        // The dialog reads its folder in the background and then selects the file it was
+        // given, which takes the field over: the name is typed again until it stays.
+        for (int steady = 0, tries = 0; steady < 3 && tries < 100; ++tries) {
+            if (name->text() == path) {
+                ++steady;
+            } else {
+                steady = 0;
+                name->setText(path);
+            }
+            QTest::qWait(20);
+        }
+        // A file selected in the lists would be taken in place of the typed name.
+        for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>())
+            if (list->selectionModel())
+                list->selectionModel()->clear();
         name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
     };

@@ -1,7 +1,9 @@
 // The editor as a user meets it: start-up, the menus and their update rules read back from the
 // real actions and toolbar buttons, the file commands with their prompts, recent files and drops.
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,7 @@
 #include "document/KromeditDoc.h"
 #include "document/UnitRecord.h"
 #include "engine/FatalError.h"
+#include "engine/FileLayer.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
@@ -110,6 +113,83 @@ void Trigger(CKromeditApp& app, const QString& menu, unsigned id) {
     QVERIFY(a);
     a->trigger();
     Settle();
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Closes whatever window it is given: an answer for windows that should not come at all.
+ModalScript::Answer Dismiss() {
+    return [](QWidget& w) {
+        if (auto* dialog = qobject_cast<QDialog*>(&w))
+            dialog->reject();
+    };
+}
+
+// The File menu's recent-file items a user sees, with their state.
+QList<QAction*> ShownRecentFiles(CKromeditApp& app) {
+    QMenu* file = TopMenu(*app.GetMainWnd(), "&File");
+    file->popup(QPoint(0, 0));
+    QList<QAction*> shown;
+    for (QAction* a : file->actions())
+        if (a->isVisible() && a->data().toUInt() >= ID_FILE_MRU_FIRST &&
+            a->data().toUInt() <= ID_FILE_MRU_LAST)
+            shown.append(a);
+    file->hide();
+    return shown;
+}
+
+// All a command could change: the windows, the active map and its window's editing state.
+struct EditorState {
+    int windows = 0, documents = 0;
+    bool toolbar = false, statusBar = false;
+    QString title;
+    std::vector<uint16_t> tiles, squares;
+    std::vector<uint8_t> sides;
+    int units = 0;
+    bool modified = false;
+    std::vector<unsigned> editing;
+    bool operator==(const EditorState&) const = default;
+};
+
+EditorState StateOf(CKromeditApp& app) {
+    Settle();
+    EditorState s;
+    CMainFrame& main = *app.GetMainWnd();
+    s.windows = int(main.MdiArea()->subWindowList().size());
+    s.documents = int(app.DocManager().Documents().size());
+    s.toolbar = main.ToolBar()->isVisible();
+    s.statusBar = main.StatusBar()->isVisible();
+    s.title = main.windowTitle();
+    if (CChildFrame* child = main.ActiveChild()) {
+        const CKromeditDoc& doc = child->GetDocument();
+        s.tiles.assign(doc.m_pTiles.get(), doc.m_pTiles.get() + doc.CellCount());
+        s.squares.assign(doc.m_pSquares.get(), doc.m_pSquares.get() + doc.CellCount());
+        s.sides.assign(doc.m_sides, doc.m_sides + 16);
+        s.units = doc.m_units.GetSize();
+        s.modified = doc.IsModified();
+        s.editing = {child->m_nCurTool, child->m_nShade,
+                     child->m_nPattern, child->m_nOwner,
+                     child->m_bOilView, child->m_nAnimTimer,
+                     child->m_bMiniMap, unsigned(child->windowState())};
+    }
+    return s;
+}
+
+// Every item of the menu tree that its update rule disables, as the opened menus show them.
+QList<QAction*> DisabledItems(QMenu* menu) {
+    QList<QAction*> found;
+    menu->popup(QPoint(0, 0));
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            found += DisabledItems(a->menu());
+        else if (!a->isSeparator() && a->isVisible() && !a->isEnabled() && a->data().toUInt())
+            found.append(a);
+    }
+    menu->hide();
+    return found;
 }
 
 } // namespace
@@ -547,6 +627,12 @@ private slots:
         QCOMPARE(script.Seen(), QStringList("Failed to open document."));
         QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST + 1).text, "&2 " + paths[2]);
         QCOMPARE(app->RecentFiles().GetSize(), 3);
+        // and stays gone after the next restart
+        app.reset();
+        app = StartEditor();
+        QCOMPARE(app->RecentFiles().GetSize(), 3);
+        QCOMPARE(ShownRecentFiles(*app).size(), 3);
+        QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST + 1).text, "&2 " + paths[2]);
     }
 
     void aDroppedFileOpensAndADroppedOpenFileIsActivated() {
@@ -606,6 +692,159 @@ private slots:
         QVERIFY(ReadItem(*app, "&Tools", ID_TOOL_ROCK).checked);
         QCOMPARE(ReadItem(*app, "&Owner", ID_OWNER_FIRST + 4).checked, true);
         QCOMPARE(second->m_nCurTool, ID_TOOL_DIRT);
+    }
+
+    void saveAsGivesTheMapItsNewNameAndTheNextSaveWritesThere() {
+        const QString oldPath = WriteMapFile(TestFolder() + "/before save as.vv4");
+        const QByteArray oldBytes = FileBytes(oldPath);
+        auto app = StartEditor(oldPath);
+        QVERIFY(app);
+        CKromeditDoc& doc = Active(*app)->GetDocument();
+        doc.AddUnit(4, 4, 0, 0);
+        const QString newPath = TestFolder() + "/after save as.vv4";
+        ModalScript script;
+        script.Then(ChooseFile(newPath));
+        Trigger(*app, "&File", ID_FILE_SAVE_AS);
+        QCOMPARE(script.Seen(), QStringList("Save As"));
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("after save as.vv4"));
+        QCOMPARE(QFile::decodeName(QByteArray::fromStdString(doc.GetPathName())), newPath);
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST).text, "&1 " + newPath);
+        QCOMPARE(ReadItem(*app, "&File", ID_FILE_MRU_FIRST + 1).text, "&2 " + oldPath);
+        QCOMPARE(app->DocManager().FindDocument(newPath), &doc);
+        QCOMPARE(app->DocManager().FindDocument(oldPath), nullptr);
+        QCOMPARE(FileBytes(oldPath), oldBytes);
+
+        // the next Save writes the new file without asking, and leaves the old one alone
+        doc.AddUnit(8, 8, 0, 1);
+        ModalScript none;
+        none.Then(Dismiss());
+        Trigger(*app, "&File", ID_FILE_SAVE);
+        QVERIFY(none.Seen().isEmpty());
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(FileBytes(oldPath), oldBytes);
+        QCOMPARE(FileBytes(newPath).size(), qsizetype(118 + 5 * 32 * 32 + 2 * 8));
+        // the old file is another map now: opening it makes a second window
+        QVERIFY(app->DocManager().OpenDocumentFile(oldPath) != &doc);
+        QCOMPARE(MapWindows(*app), 2);
+    }
+
+    void saveOfAMapThatCannotBeReplacedAsksForAName_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("a folder in its place") << false;
+    }
+
+    void saveOfAMapThatCannotBeReplacedAsksForAName() {
+        QFETCH(bool, readOnly);
+        const QString tag = readOnly ? "read-only" : "folder";
+        const QString path = WriteMapFile(TestFolder() + "/kept-" + tag + ".vv4");
+        const QByteArray bytes = FileBytes(path);
+        auto app = StartEditor(path);
+        QVERIFY(app);
+        CKromeditDoc& doc = Active(*app)->GetDocument();
+        doc.AddUnit(4, 4, 0, 0);
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
+        const QString elsewhere = TestFolder() + "/saved-instead-" + tag + ".vv4";
+        ModalScript script;
+        script.Then(ChooseFile(elsewhere)).Then(Dismiss());
+        Trigger(*app, "&File", ID_FILE_SAVE);
+        QCOMPARE(script.Seen(), QStringList("Save As"));
+        QVERIFY(QFileInfo(elsewhere).isFile());
+        QCOMPARE(Active(*app)->windowTitle(), QFileInfo(elsewhere).fileName());
+        QVERIFY(!doc.IsModified());
+        if (readOnly)
+            QCOMPARE(FileBytes(path), bytes);
+        else
+            QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void recentFilesShowAnAmpersandAndAPlaceholder() {
+        {
+            auto app = StartEditor();
+            // an empty list: one grey placeholder
+            const QList<QAction*> empty = ShownRecentFiles(*app);
+            QCOMPARE(empty.size(), 1);
+            QVERIFY(!empty[0]->isEnabled());
+            QCOMPARE(empty[0]->text(), QStringLiteral("Recent File"));
+
+            const QString path = WriteMapFile(TestFolder() + "/fish & chips.vv4");
+            ModalScript script;
+            script.Then(ChooseFile(path));
+            Key(*app, Qt::Key_O, Qt::ControlModifier);
+            Settle();
+            QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("fish & chips.vv4"));
+            const QList<QAction*> one = ShownRecentFiles(*app);
+            QCOMPARE(one.size(), 1);
+            QVERIFY(one[0]->isEnabled());
+            // the ampersand is shown as itself; the item's mnemonic stays its number
+            QString shown = one[0]->text();
+            QCOMPARE(shown, "&1 " + QString(path).replace("&", "&&"));
+            QCOMPARE(QKeySequence::mnemonic(shown), QKeySequence(Qt::ALT | Qt::Key_1));
+            QVERIFY(app->CloseAllForExit());
+        }
+        QSettings settings;
+        QCOMPARE(settings.value("Recent File List/File1").toString(),
+                 TestFolder() + "/fish & chips.vv4");
+        auto app = StartEditor();
+        Trigger(*app, "&File", ID_FILE_MRU_FIRST);
+        QCOMPARE(MapWindows(*app), 1);
+        QCOMPARE(Active(*app)->windowTitle(), QStringLiteral("fish & chips.vv4"));
+    }
+
+    // Shows the box the engine shows for a failed file query, with the editor's text.
+    void theDiskErrorBoxShowsTheEditorsText() {
+        InstallDesktopErrorReporters();
+        QString caption;
+        QMessageBox::StandardButtons buttons;
+        ModalScript script;
+        script.Then([&](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            buttons = box->standardButtons();
+            PressButton(QMessageBox::Ok)(w);
+        });
+        ReportDiskError();
+        QCOMPARE(script.Seen(), QStringList("A disk error has occurred."));
+        QCOMPARE(caption, QStringLiteral("kromedit"));
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    // An action that arrives while its rule says disabled (a stale enabled state, a shortcut
+    // before the next update) does nothing, whichever command it is.
+    void noDisabledCommandRunsWhenItsActionArrivesAnyway() {
+        auto app = StartEditor();
+        for (const bool withMap : {false, true}) {
+            if (withMap)
+                QVERIFY(NewLargeMap(*app));
+            const EditorState before = StateOf(*app);
+            QStringList tried;
+            for (QAction* bar : app->GetMainWnd()->menuBar()->actions()) {
+                if (!bar->menu() || !bar->isVisible())
+                    continue;
+                for (QAction* item : DisabledItems(bar->menu())) {
+                    ModalScript none;
+                    for (int i = 0; i < 3; ++i)
+                        none.Then(Dismiss());
+                    item->setEnabled(true);
+                    item->trigger();
+                    const EditorState after = StateOf(*app);
+                    const QString name =
+                        QString::number(item->data().toUInt()) + " " + item->text();
+                    tried.append(name);
+                    QVERIFY2(none.Seen().isEmpty(), qPrintable(name + " opened a window"));
+                    QVERIFY2(after == before, qPrintable(name + " changed the editor"));
+                }
+            }
+            // the sweep met the kinds of rule there are, not only Undo and Delete
+            QVERIFY2(tried.size() > (withMap ? 20 : 2), qPrintable(tried.join(", ")));
+        }
     }
 
     // Ends the process: run on its own by its test, which checks the status and the output.
