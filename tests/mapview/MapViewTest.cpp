@@ -358,6 +358,21 @@ private slots:
         Release(&view, QPoint(-30, 100));
     }
 
+    void dragAboveTheWindowScrollsUpAndPaints() {
+        m_host.tool = ID_TOOL_WATER;
+        CKromeditView& view = ShowView();
+        ScrollTo(view, QPoint(0, 160));
+        Press(&view, QPoint(100, 40)); // cell (3, 6)
+        Move(&view, QPoint(100, -30));
+        m_host.status.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(view.GetScrollPosition(), QPoint(0, 0), 3000);
+        QTRY_COMPARE(m_host.status.size(), size_t(5));
+        QCOMPARE(m_host.status, (std::vector<std::string>{"3, 4", "3, 3", "3, 2", "3, 1", "3, 0"}));
+        for (int y : {0, 1, 2, 3, 4, 6})
+            QVERIFY2(IsWater(*m_doc, 3, y), std::to_string(y).c_str());
+        Release(&view, QPoint(100, -30));
+    }
+
     void smallMapBlocksTheDragScroll() {
         MakeDocument(8); // 256 pixels: the whole map fits
         m_host.tool = ID_TOOL_WATER;
@@ -554,6 +569,61 @@ private slots:
         Release(splitter.get(), QPoint(2, 100));
         QCOMPARE(splitter->GetColumnCount(), 1);
         QCOMPARE(splitter->GetPane(1, 0), bottomRight);
+    }
+
+    // Each of the four panes scrolls with the bar below its column and the bar beside its row;
+    // a click in a bar's trough scrolls that column or row by a page; Previous Pane walks back.
+    void everyPaneDrivesTheBarsOfItsColumnAndRow() {
+        std::unique_ptr<CSplitter> splitter(
+            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
+        splitter->resize(800, 600);
+        splitter->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
+        QVERIFY(splitter->SplitColumn(390));
+        QVERIFY(splitter->SplitRow(290));
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                const QString where = QString("pane %1, %2").arg(r).arg(c);
+                auto* pane = static_cast<CKromeditView*>(splitter->GetPane(r, c));
+                CScrollViewBase* sameColumn = splitter->GetPane(1 - r, c);
+                CScrollViewBase* sameRow = splitter->GetPane(r, 1 - c);
+                QScrollBar* h = splitter->ScrollBarOf(pane, Qt::Horizontal);
+                QScrollBar* v = splitter->ScrollBarOf(pane, Qt::Vertical);
+                QVERIFY(h && v);
+                QCOMPARE(h->geometry().left(), pane->geometry().left());
+                QCOMPARE(h->width(), pane->width());
+                QCOMPARE(v->geometry().top(), pane->geometry().top());
+                QCOMPARE(v->height(), pane->height());
+
+                pane->setFocus();
+                QTest::keyClick(pane, Qt::Key_Right);
+                QTest::keyClick(pane, Qt::Key_Down);
+                const QPoint at = pane->GetScrollPosition();
+                QVERIFY2(at.x() > 0 && at.y() > 0, qPrintable(where));
+                QCOMPARE(h->value(), at.x());
+                QCOMPARE(v->value(), at.y());
+                QCOMPARE(sameColumn->GetScrollPosition().x(), at.x());
+                QCOMPARE(sameRow->GetScrollPosition().y(), at.y());
+
+                const QPoint otherColumn = sameRow->GetScrollPosition();
+                QTest::mouseClick(h, Qt::LeftButton, {},
+                                  QPoint(h->width() * 3 / 4, h->height() / 2));
+                QCOMPARE(pane->GetScrollPosition().x(), at.x() + pane->GetPageSize().width());
+                QCOMPARE(sameColumn->GetScrollPosition().x(), pane->GetScrollPosition().x());
+                QCOMPARE(sameRow->GetScrollPosition(), otherColumn);
+                QTest::mouseClick(v, Qt::LeftButton, {},
+                                  QPoint(v->width() / 2, v->height() * 3 / 4));
+                QCOMPARE(pane->GetScrollPosition().y(), at.y() + pane->GetPageSize().height());
+                QCOMPARE(sameRow->GetScrollPosition().y(), pane->GetScrollPosition().y());
+            }
+        }
+        // Shift+F6 from the first pane: the last one, then backwards row by row.
+        splitter->GetPane(0, 0)->setFocus();
+        const std::pair<int, int> back[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
+        for (const auto& [r, c] : back) {
+            static_cast<CKromeditView*>(splitter->GetActivePane())->OnCommand(ID_PREV_PANE);
+            QCOMPARE(splitter->GetActivePane(), splitter->GetPane(r, c));
+        }
     }
 
     void interactiveSplitAndPaneFocus() {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapFrame.h"
@@ -174,23 +176,41 @@ private slots:
         VerifyShowsEveryCell(doc, *editor.Mini());
     }
 
+    // Every cycled colour, the last of the range included, turns in the picture at each step.
     void ShowsTheCycledColoursWhenPresentedAgain() {
         Editor editor(32);
         CKromeditDoc& doc = editor.doc;
-        // The demo terrain shows no cycling colour in the mini-map: give cell (0, 0)'s tile one.
-        const uint16_t code = doc.m_pTiles[0];
-        const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
-        const unsigned reference =
-            (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) & 0xFFFC;
-        doc.m_pMinitiles[reference * 16] = uint8_t(kCycledColorFirst + 2);
+        // The demo terrain shows no cycling colour in the mini-map: the cells of row 0 get tiles
+        // of their own whose top-left pixel is one cycled colour each.
+        std::vector<unsigned> references;
+        for (unsigned g = 1; g < doc.m_nTileGroups && references.size() < kCycledColorCount; ++g) {
+            const unsigned megatile = doc.m_pTileGroups[g].megatiles[0] & 0x7FF;
+            if (megatile == 0)
+                continue;
+            const unsigned reference =
+                (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) &
+                0xFFFC;
+            if (std::find(references.begin(), references.end(), reference) != references.end())
+                continue;
+            doc.m_pTiles[references.size()] = uint16_t(g << 4);
+            doc.m_pMinitiles[reference * 16] = uint8_t(kCycledColorFirst + references.size());
+            references.push_back(reference);
+        }
+        QCOMPARE(references.size(), size_t(kCycledColorCount));
         doc.UpdateAllViews(nullptr);
-        const QImage before = Shown(*editor.Mini());
-
-        CycleColors(doc.m_palette, doc.m_colorTable);
-        editor.Mini()->View()->update();
-        const QImage after = Shown(*editor.Mini());
-        QVERIFY(after.pixel(0, 0) != before.pixel(0, 0));
         VerifyShowsEveryCell(doc, *editor.Mini());
+
+        for (int step = 0; step < 3; ++step) {
+            const QImage before = Shown(*editor.Mini());
+            CycleColors(doc.m_palette, doc.m_colorTable);
+            editor.Mini()->View()->update();
+            const QImage after = Shown(*editor.Mini());
+            VerifyShowsEveryCell(doc, *editor.Mini());
+            int turned = 0;
+            for (int x = 0; x < int(kCycledColorCount); ++x)
+                turned += after.pixel(x, 0) != before.pixel(x, 0);
+            QVERIFY(turned > 0);
+        }
     }
 
     void AClickBeepsAndChangesNothing() {
