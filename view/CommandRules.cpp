@@ -43,6 +43,25 @@ bool IsTerrainTool(unsigned tool) {
 bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const FrameSwitches& sw,
                      unsigned id, CommandState& out) {
     out = CommandState{};
+    // Their identifiers lie between the terrain tools' and the units'.
+    switch (id) {
+    case ID_BRUSH_SIZE_1:
+    case ID_BRUSH_SIZE_2:
+    case ID_BRUSH_SIZE_3:
+    case ID_BRUSH_SIZE_5:
+        // The brush paints cell by cell: the other shapes take no size.
+        out.enabled = IsTerrainTool(edit.m_nCurTool) && edit.m_nShape == ID_SHAPE_POINT;
+        out.checked = edit.m_nBrushSize == id;
+        return true;
+    case ID_SHAPE_POINT:
+    case ID_SHAPE_RECTANGLE:
+    case ID_SHAPE_FILL:
+        out.enabled = IsTerrainTool(edit.m_nCurTool);
+        out.checked = edit.m_nShape == id;
+        return true;
+    default:
+        break;
+    }
     if (id >= ID_TOOL_GRAB && id <= ID_TOOL_OIL) {
         if (id > ID_TOOL_ORC_WALL && id < ID_UNIT_FIRST)
             return false;
@@ -94,20 +113,7 @@ bool MapCommandState(const CKromeditDoc& doc, const EditingState& edit, const Fr
     case ID_EDIT_PASTE:
         out.enabled = sw.unitClipboard;
         return true;
-    case ID_BRUSH_SIZE_1:
-    case ID_BRUSH_SIZE_2:
-    case ID_BRUSH_SIZE_3:
-    case ID_BRUSH_SIZE_5:
-        // The brush paints cell by cell: the other shapes take no size.
-        out.enabled = IsTerrainTool(edit.m_nCurTool) && edit.m_nShape == ID_SHAPE_POINT;
-        out.checked = edit.m_nBrushSize == id;
-        return true;
-    case ID_SHAPE_POINT:
-    case ID_SHAPE_RECTANGLE:
-    case ID_SHAPE_FILL:
-        out.enabled = IsTerrainTool(edit.m_nCurTool);
-        out.checked = edit.m_nShape == id;
-        return true;
+
     case ID_VIEW_ANIMATE:
         out.checked = sw.animating;
         return true;

@@ -128,6 +128,42 @@ TEST(CommandRules, EditViewAndOwnerItemsReadTheDocumentAndTheSwitches) {
         EXPECT_EQ(StateOf(*doc, edit, id).checked, false) << id;
 }
 
+TEST(CommandRules, BrushShapeAndClipboardFollowTheToolAndTheSetting) {
+    auto doc = NewMap();
+    EditingState edit = DefaultEditingState();
+    // a new window: one cell, Point, checked; offered for the terrain tools only
+    EXPECT_EQ(edit.m_nBrushSize, ID_BRUSH_SIZE_1);
+    EXPECT_EQ(edit.m_nShape, ID_SHAPE_POINT);
+    for (unsigned id : {ID_BRUSH_SIZE_1, ID_BRUSH_SIZE_5, ID_SHAPE_POINT, ID_SHAPE_FILL}) {
+        const CommandState s = StateOf(*doc, edit, id);
+        EXPECT_TRUE(s.enabled) << id;
+        EXPECT_EQ(s.checked, id == ID_BRUSH_SIZE_1 || id == ID_SHAPE_POINT) << id;
+    }
+    edit.m_nShape = ID_SHAPE_RECTANGLE; // a rectangle takes no brush size
+    EXPECT_FALSE(StateOf(*doc, edit, ID_BRUSH_SIZE_3).enabled);
+    EXPECT_TRUE(StateOf(*doc, edit, ID_SHAPE_RECTANGLE).enabled);
+    edit.m_nCurTool = ID_TOOL_GRAB;
+    EXPECT_FALSE(StateOf(*doc, edit, ID_SHAPE_POINT).enabled);
+    EXPECT_FALSE(StateOf(*doc, edit, ID_BRUSH_SIZE_1).enabled);
+    EXPECT_EQ(BrushSizeOf(ID_BRUSH_SIZE_3), 3);
+    EXPECT_EQ(BrushSizeOf(ID_TOOL_GRAB), 1);
+
+    // the clipboard: disabled without its setting, as the 0.5 editor has it
+    doc->AddUnit(4, 4, 0, 0);
+    doc->m_units.SetSelected(*doc->m_units[0], true);
+    FrameSwitches on;
+    on.unitClipboard = true;
+    for (unsigned id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+        EXPECT_FALSE(StateOf(*doc, edit, id).enabled) << id;
+        EXPECT_TRUE(StateOf(*doc, edit, id, on).enabled) << id;
+    }
+    doc->DeselectAll();
+    EXPECT_FALSE(StateOf(*doc, edit, ID_EDIT_COPY, on).enabled);
+    EXPECT_TRUE(StateOf(*doc, edit, ID_EDIT_PASTE, on).enabled);
+    // Redo only with a history that has a step undone
+    EXPECT_FALSE(StateOf(*doc, edit, ID_EDIT_REDO).enabled);
+}
+
 TEST(CommandRules, PrintingAndHelpAreAlwaysDisabled) {
     for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_HELP_INDEX,
                         ID_HELP_USING, ID_CONTEXT_HELP})
