@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The editor as a user drives it, on a virtual display with real X input (and openbox, where it
-# is installed): close About with Return, File > New from the keyboard, Dark and Grass from the
-# Tools menu, a drag across several cells, a Townhall for Player 2, Ctrl+S to a path typed into
-# the file dialog, a second map and Window > Cascade, File > Exit. The caption names the active
-# map throughout. Then kromedit-cli reads the saved map back. Pictures of the window are kept in
-# the build tree.
+# is installed): close About with Return, File > New from the keyboard, twenty undo levels in
+# Edit > Preferences, Dark and Grass from the Tools menu, a drag across several cells, a Townhall
+# for Player 2, Ctrl+S to a path typed into the file dialog, a second map and Window > Cascade,
+# File > Exit. The caption names the active map throughout. Then kromedit-cli reads the saved map
+# back. Pictures of the window are kept in the build tree.
 # usage: EditorEndToEnd.sh KROMEDIT KROMEDIT_CLI DATA_DIR OUT_DIR
 set -euo pipefail
 editor_bin=$1
@@ -66,6 +66,18 @@ xdotool key Return
 sleep 0.8
 
 expect_caption "Kromhold Editor - [kromed1]"
+
+# Edit > Preferences... from the keyboard: twenty undo levels, kept in the profile on OK.
+main_window
+xdotool key alt+e
+sleep 0.3
+xdotool key e
+prefs=$(focus_window "^Preferences$")
+xdotool key alt+u ctrl+a
+xdotool type --delay 10 20
+window_picture "$prefs" "$out/editor-preferences.png"
+xdotool key Return
+sleep 0.5
 
 # Tools > Map > Dark, then Tools > Map > Grass: a light-grass map shows dark-grass strokes.
 main_window
@@ -166,6 +178,8 @@ wait "$editor" || { echo "the editor ended with status $?"; cat "$work/editor.lo
 editor=
 
 [ -f "$work/painted.vv4" ] || { echo "no map saved at $work/painted.vv4"; exit 1; }
+grep -qx 'UndoLevels=20' "$work/config/kromedit/kromedit.conf" ||
+    { echo "Preferences did not keep twenty undo levels"; exit 1; }
 "$cli_bin" --data "$data" info "$work/painted.vv4" >"$work/info.json"
 python3 - "$work/info.json" <<'PY'
 import json, sys
