@@ -5,6 +5,8 @@
 
 #include "document/UnitRecord.h"
 #include "engine/Blitters.h"
+#include "engine/Heap.h"
+#include "engine/Sprites.h"
 #include "engine/UnitTypeTable.h"
 #include "support/GameData.h"
 #include "tests/view/SyntheticSprite.h"
@@ -141,6 +143,47 @@ TEST(DrawUnit, AFrameIndexPastTheLoadedFramesDrawsFrameZero) {
     const Drawn zero = Draw(2, 1, 0, 0, 0, 0, 0);
     const Drawn past = Draw(2, 1, 0, 9, 0, 0, 0);
     EXPECT_EQ(past.picture.bits, zero.picture.bits);
+}
+
+// The sprites loaded at start-up are drawn from their decoded frames, mirrored copies included:
+// the same picture as the runs of the same bytes give, and the plain facing reflected.
+TEST(DrawUnit, MirroredFacingsOfALoadedSpriteDrawAsTheirRunsDo) {
+    LoadDemoGameData();
+    static const CMapRenderer renderer;
+    const auto draw = [&](const void* sprite, uint8_t facing) {
+        Picture picture;
+        CKromUnit unit;
+        unit.m_x = 2;
+        unit.m_y = 1;
+        unit.m_nType = 0;
+        unit.m_nFacing = facing;
+        const Surface* previous = CurrentSurface();
+        SetCurrentSurface(&picture.surface);
+        SetPlayerColours(0);
+        EXPECT_TRUE(renderer.DrawUnit(unit, sprite, kFrameOfFacing[facing], 0, 0, 0));
+        SetCurrentSurface(previous);
+        return picture;
+    };
+    const void* loaded = UnitSprite(0);
+    ASSERT_TRUE(loaded && DecodedUnitSprite(0));
+    // A copy of the bytes is no loaded sprite: it is drawn from its runs.
+    const std::vector<uint8_t> copy(static_cast<const uint8_t*>(loaded),
+                                    static_cast<const uint8_t*>(loaded) + GuardedSize(loaded));
+    const int axis = 2 * 32 + UnitFootprint(0).width * 16;
+    for (uint8_t facing = 5; facing < 8; ++facing) {
+        const Picture decoded = draw(loaded, facing);
+        EXPECT_EQ(decoded.bits, draw(copy.data(), facing).bits) << "facing " << int(facing);
+        const Picture plain = draw(loaded, uint8_t(8 - facing));
+        int shown = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int rx = 2 * axis - 1 - x;
+                ASSERT_EQ(decoded.At(x, y), rx >= 0 && rx < kW ? plain.At(rx, y) : kBlank)
+                    << "facing " << int(facing) << " at " << x << "," << y;
+                shown += decoded.At(x, y) != kBlank;
+            }
+        EXPECT_GT(shown, 0) << "facing " << int(facing);
+    }
 }
 
 } // namespace
