@@ -4,7 +4,8 @@
 # formatter, the JSON reader of the tool's tests, the virtual display, window manager and X input
 # of the end-to-end test); --desktop gives only the virtual display, X input and screenshots that
 # the run command uses where there is no display; --package the programs' packages and what makes
-# and checks the Debian package.
+# and checks the Debian package. The README's "Packages" section lists every one: keep it beside
+# a change here.
 set -euo pipefail
 
 # The editor draws its texts with the first font fontconfig finds: a minimal system has none.

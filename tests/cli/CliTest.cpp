@@ -1109,6 +1109,8 @@ TEST_F(Cli, TheInstalledToolFindsItsDataFromAnyFolder) {
     EXPECT_TRUE(fs::exists(prefix + "/bin/kromedit-cli"));
     EXPECT_TRUE(fs::exists(prefix + "/bin/kromedit-demodata"));
     EXPECT_TRUE(fs::exists(prefix + "/share/kromedit/data/maindat.krm"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/man/man1/kromedit-cli.1.gz"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/bash-completion/completions/kromedit-cli"));
     fs::create_directories(m_dir / "elsewhere");
     const std::string cmd = "cd " + Quote(At("elsewhere")) + " && " +
                             Quote(prefix + "/bin/kromedit-cli") + " new 32 made.vv4 2>&1";
