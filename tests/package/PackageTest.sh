@@ -42,6 +42,7 @@ expected=(
     usr/bin/kromedit-cli
     usr/bin/kromedit-demodata
     usr/share/applications/kromedit.desktop
+    usr/share/bash-completion/completions/kromedit-cli
     usr/share/doc/kromedit/changelog.gz
     usr/share/doc/kromedit/copyright
     usr/share/man/man1/kromedit.1.gz
