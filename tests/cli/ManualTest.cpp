@@ -90,7 +90,7 @@ TEST_F(Manual, PagesRenderWithoutAWarning) {
 
 TEST_F(Manual, TheToolsPageHasEveryCommandAndOption) {
     const ShellRun page =
-        Shell(m_dir, "groff -man -Tutf8 -P-cbou " + Quote(kSource + "/man/kromedit-cli.1"));
+        Shell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit-cli.1"));
     ASSERT_EQ(page.status, 0) << page.err;
     for (const std::string& command : Commands())
         EXPECT_NE(page.out.find("\n       " + command), std::string::npos) << command;
@@ -121,7 +121,10 @@ TEST_F(Manual, EveryShortcutIsListed) {
             all.push_back(key.substr(key.find_first_not_of(' ')));
     }
     ASSERT_GE(all.size(), 13u);
-    const std::string page = ReadFile(kSource + "/man/kromedit.1");
+    const ShellRun rendered =
+        Shell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit.1"));
+    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    const std::string& page = rendered.out;
     const std::string readme = ReadFile(kSource + "/README.md");
     for (const std::string& key : all) {
         EXPECT_NE(page.find(key), std::string::npos) << key << " is not in kromedit.1";
