@@ -84,39 +84,52 @@ void CCheckListDock::OnMapChanged() {
 }
 
 void CCheckListDock::RunSlice() {
-    if (!m_pFrame || !isVisible()) {
+    if (!m_pFrame || !isVisible() || StepCheck())
         m_slices.stop();
-        return;
-    }
-    if (m_pFrame->CheckRunner().Step(m_pFrame->GetDocument(),
-                                     std::chrono::microseconds(kSliceMicroseconds))) {
-        m_slices.stop();
-        Refresh();
-    }
+}
+
+bool CCheckListDock::StepCheck() {
+    if (!m_pFrame)
+        return true;
+    if (!m_pFrame->CheckRunner().Step(m_pFrame->GetDocument(),
+                                      std::chrono::microseconds(kSliceMicroseconds)))
+        return false;
+    Refresh();
+    return true;
 }
 
 void CCheckListDock::Refresh() {
+    // Called on every change of the map: what is already shown is left alone, so that an edit
+    // repaints nothing here.
+    const auto say = [this](const QString& text) {
+        if (m_pStatus->text() != text)
+            m_pStatus->setText(text);
+    };
+    const auto empty = [this] {
+        if (m_pList->topLevelItemCount() > 0)
+            m_pList->clear();
+        m_bShownAny = false;
+    };
     if (!m_pFrame) {
-        m_pList->clear();
-        m_pStatus->setText(QStringLiteral("No map is open"));
+        empty();
+        say(QStringLiteral("No map is open"));
         return;
     }
     const CMapCheckRunner& runner = m_pFrame->CheckRunner();
     if (!runner.HasResult()) {
-        m_pList->clear();
-        m_pStatus->setText(QStringLiteral("Checking the map..."));
+        empty();
+        say(QStringLiteral("Checking the map..."));
         return;
     }
     if (runner.IsStale()) {
-        m_pStatus->setText(QStringLiteral("Out of date: the map has changed since this check"));
-        m_pList->setEnabled(true);
+        say(QStringLiteral("Out of date: the map has changed since this check"));
         return;
     }
     const MapCheckReport& report = runner.Result();
     const size_t count = report.problems.size();
-    m_pStatus->setText(count == 0   ? QStringLiteral("No problems found")
-                       : count == 1 ? QStringLiteral("1 problem")
-                                    : QStringLiteral("%1 problems").arg(count));
+    say(count == 0   ? QStringLiteral("No problems found")
+        : count == 1 ? QStringLiteral("1 problem")
+                     : QStringLiteral("%1 problems").arg(count));
     if (m_bShownAny && m_nShown == runner.Generation())
         return;
     m_bShownAny = true;

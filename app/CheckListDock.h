@@ -27,7 +27,11 @@ public:
 
     // How long the map must stay unchanged before the check starts again, and one slice's time.
     static constexpr int kQuietMilliseconds = 250;
-    static constexpr int kSliceMicroseconds = 2000;
+    static constexpr int kSliceMicroseconds = 150;
+
+    // One slice of the check, as the event loop runs it while the editor is idle; true once the
+    // check is done (the list then shows it).
+    bool StepCheck();
 
     // Scrolls the active pane to the finding's cell and selects its unit, as a double-click does.
     void ShowFinding(QTreeWidgetItem* item);

@@ -12,7 +12,6 @@
 
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
-#include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
 #include "document/Palette.h"
 #include "interface/CommandIds.h"
@@ -258,7 +257,7 @@ void CChildFrame::OnMiniMap() {
 }
 
 bool CChildFrame::MiniMapMovesView() const {
-    return LoadEditorSettings().m_bMiniMapMovesView;
+    return m_app.Settings().m_bMiniMapMovesView;
 }
 
 void CChildFrame::CentreViewOn(int cellX, int cellY) {
@@ -268,7 +267,7 @@ void CChildFrame::CentreViewOn(int cellX, int cellY) {
 
 bool CChildFrame::ViewOnMiniMap(Rect& cells) const {
     const CKromeditView* view = GetActiveView();
-    if (!view || !LoadEditorSettings().m_bMiniMapShowsView)
+    if (!view || !m_app.Settings().m_bMiniMapShowsView)
         return false;
     cells = view->VisibleCells();
     return true;

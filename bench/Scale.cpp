@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <string>
 
+#include "app/CheckListDock.h"
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
@@ -113,6 +114,42 @@ void ClickPaint(benchmark::State& state, int size, int units) {
     state.counters["painted"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 
+// The paint click of ClickPaint while the check list refreshes: one slice of the check, as the
+// event loop runs it between two messages, comes before each click (the click then makes the
+// check start over). The input waits at most that slice.
+void CheckIdle(benchmark::State& state, int size, int units) {
+    OpenScaleMap map(size, units);
+    if (!map.Ready(state))
+        return;
+    CCheckListDock& dock = *map.Main().CheckList();
+    dock.show();
+    Flush();
+    constexpr int kColumns = 20, kRows = 10;
+    int click = 0;
+    for (auto _ : state) {
+        if (click % (kColumns * kRows) == 0) {
+            state.PauseTiming();
+            map.Main().Commands().Execute(click / (kColumns * kRows) % 2 ? ID_TOOL_GRASS
+                                                                         : ID_TOOL_DIRT);
+            Flush();
+            state.ResumeTiming();
+        }
+        const int cell = click++ % (kColumns * kRows);
+        const QPoint at(kCellPixels * (2 + 2 * (cell % kColumns)) + 9,
+                        kCellPixels * (2 + 2 * (cell / kColumns)) + 13);
+        state.PauseTiming();
+        map.Send(QEvent::MouseMove, at, Qt::NoButton);
+        Flush();
+        state.ResumeTiming();
+        dock.StepCheck();
+        map.Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        map.Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        Flush();
+    }
+    dock.hide();
+    Flush();
+}
+
 // Edit > Undo and Redo of one paint click each, with the history on: back over the clicks of a
 // row of cells, then forward again, one step a time.
 void UndoStep(benchmark::State& state, int size, int units) {
@@ -199,8 +236,9 @@ void AnimateTick(benchmark::State& state, int size, int units) {
 const bool kRegistered = [] {
     using Step = void (*)(benchmark::State&, int, int);
     const std::pair<const char*, Step> steps[] = {
-        {"ClickPaint", ClickPaint}, {"PointerMove", PointerMove}, {"IdleUpdate", IdleUpdate},
-        {"ScrollPage", ScrollPage}, {"AnimateTick", AnimateTick}, {"UndoStep", UndoStep}};
+        {"ClickPaint", ClickPaint}, {"CheckIdle", CheckIdle},   {"PointerMove", PointerMove},
+        {"IdleUpdate", IdleUpdate}, {"ScrollPage", ScrollPage}, {"AnimateTick", AnimateTick},
+        {"UndoStep", UndoStep}};
     for (const auto& [name, step] : steps)
         for (const auto& [suffix, size, units] :
              {std::tuple{"128_1k", 128, 1000}, std::tuple{"1024_1M", 1024, 1000000}})

@@ -23,7 +23,7 @@ bool CMapCheckRunner::Step(const CKromeditDoc& doc, std::chrono::microseconds bu
     if (!m_pWork)
         m_pWork = std::make_unique<Work>(doc);
     // Small shares, so that a step overruns its budget by little.
-    constexpr size_t kShare = 2048;
+    constexpr size_t kShare = 256;
     while (!m_pWork->progress.Advance(kShare))
         if (Clock::now() >= end)
             return false;

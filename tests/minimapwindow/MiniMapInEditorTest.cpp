@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 #include <QtTest>
 
 #include "ShellHarness.h"
@@ -123,8 +122,10 @@ private slots:
         QCOMPARE(view->GetScrollPosition(), QPoint(0, 0));
         QVERIFY(mini->ViewFrame().isEmpty());
 
-        QSettings().setValue("Settings/MiniMapMovesView", 1);
-        QSettings().setValue("Settings/MiniMapShowsView", 1);
+        EditorSettings settings = app->Settings();
+        settings.m_bMiniMapMovesView = true;
+        settings.m_bMiniMapShowsView = true;
+        app->ApplySettings(settings);
         QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(100, 90));
         Settle();
         QCOMPARE(g_beeps, 1);
@@ -153,8 +154,7 @@ private slots:
         QCOMPARE(shown.pixel(frame.center().x(), frame.bottom()), CKromeditMiniView::kFrameInner);
         QVERIFY(shown.pixel(frame.center()) != CKromeditMiniView::kFrameInner);
 
-        QSettings().remove("Settings/MiniMapMovesView");
-        QSettings().remove("Settings/MiniMapShowsView");
+        app->ApplySettings(EditorSettings{});
         QTRY_VERIFY(mini->ViewFrame().isEmpty());
     }
 };
