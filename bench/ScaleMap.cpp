@@ -13,11 +13,14 @@ namespace {
 
 constexpr int kLakeBlock = 64, kLakeSize = 6;
 
+// The types of the range that have sprites and the footprint of the first of them, so that
+// units of one kind never overlap.
 std::vector<unsigned> TypesWithSprites(unsigned first, unsigned last) {
     std::vector<unsigned> types;
     for (unsigned t = first; t <= last; ++t) {
         const UnitSize size = UnitCellFootprint(t);
-        if (UnitSprite(t) && size.width == 1 && size.height == 1)
+        if (UnitSprite(t) && (types.empty() || (size.width == UnitCellFootprint(types[0]).width &&
+                                                size.height == UnitCellFootprint(types[0]).height)))
             types.push_back(t);
     }
     return types;

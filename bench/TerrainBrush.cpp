@@ -1,6 +1,7 @@
 // One brush stroke's cell: light grass on light grass (the walk looks and stops), and dark water
 // into light grass (three rings of cells re-chosen), on a 128 x 128 map of the demo data and on a
-// 1024 x 1024 one with 2000 units; and one paint that strands a stack of units on one cell.
+// 1024 x 1024 one with 2000 units; one paint that strands a stack of units on one cell; and water
+// over the whole of a 1024 x 1024 map, with and without 100000 units to strand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "bench/BenchGameData.h"
+#include "bench/ScaleMap.h"
 #include "document/KromeditDoc.h"
 #include "interface/CommandIds.h"
 #include "platform/DocumentBase.h"
+#include "view/EditShapes.h"
 
 namespace {
 
@@ -160,5 +163,40 @@ void BM_PaintStrandsStack(benchmark::State& state) {
     state.counters["units"] = count;
 }
 BENCHMARK(BM_PaintStrandsStack)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// Dark water over the whole of a 1024 x 1024 map as the rectangle tool paints it; with units,
+// those on land are all stranded. A fresh map each time, made outside the timed part.
+void RectWater1024(benchmark::State& state, int units) {
+    if (!LoadBenchGameData()) {
+        state.SkipWithError("no build folder");
+        return;
+    }
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CKromeditDoc> doc = MakeScaleMap(1024, units);
+        state.ResumeTiming();
+        PaintRectangle(*doc, {0, 0}, {1023, 1023}, kDarkWater, ID_PATTERN_CLEAN);
+        state.PauseTiming();
+        left = doc->m_units.GetSize();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["units_left"] = left;
+}
+
+void BM_RectWater1024_0(benchmark::State& state) {
+    RectWater1024(state, 0);
+}
+BENCHMARK(BM_RectWater1024_0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RectWater1024_100k(benchmark::State& state) {
+    RectWater1024(state, 100000);
+}
+BENCHMARK(BM_RectWater1024_100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

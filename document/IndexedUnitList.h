@@ -34,6 +34,11 @@ public:
     std::vector<std::unique_ptr<CKromUnit>>
     RemoveIf(const std::function<bool(const CKromUnit&)>& remove);
 
+    // A unit marked stranded stays listed (and drawn) until the document takes out all such
+    // units in one pass.
+    static void MarkStranded(CKromUnit& unit) { unit.m_bStranded = true; }
+    static bool IsStranded(const CKromUnit& unit) { return unit.m_bStranded; }
+
     // Appends to `out` every unit whose footprint meets `area`, in no particular order. The cost
     // follows the units near the area, not the length of the list.
     void UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const;

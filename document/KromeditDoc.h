@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/CellQueue.h"
 #include "document/IndexedUnitList.h"
 #include "document/Palette.h"
 #include "document/TerrainLookup.h"
@@ -145,6 +146,12 @@ public:
     uint16_t FindTile(const uint8_t pattern[8], int rule) const;
     // The edge pattern of a code's group; eight zero bytes for a group outside the table.
     void GetTileEdges(uint16_t code, uint8_t out[8]) const;
+    // Between these, the units that SetTile strands stay until the outermost end takes them all
+    // out in one pass of the list (as removing them at each SetTile would), so that painting
+    // many cells costs one pass rather than one a cell. For operations that paint many cells
+    // at once (a brush of several cells, a rectangle, a fill).
+    void BeginStrandingBatch() { ++m_nStrandingBatch; }
+    void EndStrandingBatch();
     // Writes the code into cell (x, y), repairs the tiles around it, removes stranded units,
     // sets m_bCanUndo and the modified flag, notifies all views.
     void SetTile(int x, int y, uint16_t code);
@@ -228,6 +235,11 @@ private:
     mutable CMegatilePixels m_megatilePixels;
     // The cells whose marks the last walk set.
     std::vector<size_t> m_walkCells;
+    // The brush's scratch space, kept so that a walk allocates nothing once grown.
+    CCellQueue m_walkQueue;
+    std::vector<CKromUnit*> m_nearUnits;
+    int m_nStrandingBatch = 0;
+    bool m_bStrandedWaiting = false;
     INewMapDialog* m_pNewMapDialog = nullptr;
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
     int m_nUndoLevels = 1;

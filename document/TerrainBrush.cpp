@@ -16,11 +16,6 @@ constexpr unsigned kMaxNamedGroups = 0x1000;
 constexpr unsigned kFirstBlock = 16;
 constexpr unsigned kBlockSize = 16;
 
-// One walk runs at a time (the brush runs on the user-interface thread and does not recurse),
-// so every document shares the pool and it only grows to the largest walk seen.
-CCellQueue s_walkQueue;
-std::vector<CKromUnit*> s_nearUnits;
-
 // The variant range of a rule; false when the group offers none.
 bool VariantRange(const uint16_t w[16], int rule, int& lo, int& hi) {
     int firstZero = 16;
@@ -280,6 +275,15 @@ void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
     search();
 }
 
+void CKromeditDoc::EndStrandingBatch() {
+    if (m_nStrandingBatch > 0)
+        --m_nStrandingBatch;
+    if (m_nStrandingBatch > 0 || !m_bStrandedWaiting)
+        return;
+    m_bStrandedWaiting = false;
+    RemoveUnitsIf([](const CKromUnit& unit) { return CUnitList::IsStranded(unit); });
+}
+
 void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
     if (!HasMap() || !IsInside(x, y))
         return;
@@ -303,10 +307,10 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
     m_walkCells.push_back(at);
     Rect changed(x, y, x + 1, y + 1);
 
-    s_walkQueue.Push(x, y);
-    while (!s_walkQueue.IsEmpty()) {
+    m_walkQueue.Push(x, y);
+    while (!m_walkQueue.IsEmpty()) {
         int32_t cx, cy;
-        s_walkQueue.Pop(cx, cy);
+        m_walkQueue.Pop(cx, cy);
         uint8_t p[8];
         GetTileEdges(tiles[static_cast<size_t>(cy) * w + cx], p);
 
@@ -325,7 +329,7 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
             FitTile(&tiles[m], mx, my);
             changed = changed.Union(Rect(mx, my, mx + 1, my + 1));
             if (tiles[m] != 0)
-                s_walkQueue.Push(mx, my);
+                m_walkQueue.Push(mx, my);
             marks[m] = 1;
             m_walkCells.push_back(m);
         }
@@ -333,16 +337,18 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
 
     // Whether a unit can stay reads only terrain bits, which removing units leaves alone, so
     // the stranded ones are the same whether they go one by one or together.
-    const auto stranded = [&](const CKromUnit& unit) {
-        return !FootprintRect(unit).Intersect(changed).IsEmpty() &&
-               !CanStayOnTerrain(unit.m_x, unit.m_y, unit.m_nType);
-    };
-    std::vector<CKromUnit*>& near = s_nearUnits;
+    std::vector<CKromUnit*>& near = m_nearUnits;
     near.clear();
     m_units.UnitsMeeting(changed, near);
-    const bool removed = std::any_of(near.begin(), near.end(),
-                                     [&](const CKromUnit* unit) { return stranded(*unit); }) &&
-                         RemoveUnitsIf(stranded);
+    bool removed = false;
+    for (CKromUnit* unit : near)
+        if (!CUnitList::IsStranded(*unit) &&
+            !CanStayOnTerrain(unit->m_x, unit->m_y, unit->m_nType)) {
+            CUnitList::MarkStranded(*unit);
+            removed = m_bStrandedWaiting = true;
+        }
+    if (m_nStrandingBatch == 0)
+        EndStrandingBatch();
 
     m_bCanUndo = 1;
     SetModifiedFlag();

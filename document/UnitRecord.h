@@ -37,6 +37,8 @@ private:
     friend class CUnitList;
     // Set only while the list takes the unit out.
     bool m_bLeaving = false;
+    // Found stranded by a paint whose removal waits for the end of its operation.
+    bool m_bStranded = false;
     // Rises along the list, so that units found through its cell index can be put back in list
     // order.
     uint64_t m_nOrder = 0;

@@ -1,6 +1,7 @@
 // Units on the map: drawing order, occupancy bits, placement rules, selection, and oil.
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "document/KromeditDoc.h"
@@ -111,22 +112,26 @@ void CKromeditDoc::ForgetUnits(const std::vector<std::unique_ptr<CKromUnit>>& go
     if (gone.empty() || !m_pSquares)
         return;
     std::vector<Rect> areas;
-    Rect reach;
+    areas.reserve(gone.size());
     for (const auto& unit : gone) {
         ApplyUnitBit(*unit, false);
         // Units of a loaded file may share cells; a stack of them is one area.
         const Rect area = FootprintRect(*unit);
-        if (!area.IsEmpty() && std::find(areas.begin(), areas.end(), area) == areas.end()) {
+        if (!area.IsEmpty())
             areas.push_back(area);
-            reach = reach.Union(area);
-        }
     }
+    const auto order = [](const Rect& a, const Rect& b) {
+        return std::tie(a.top, a.left, a.bottom, a.right) <
+               std::tie(b.top, b.left, b.bottom, b.right);
+    };
+    std::sort(areas.begin(), areas.end(), order);
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    // Marking ORs bits in, so a survivor that meets several areas may be marked once for each.
     std::vector<CKromUnit*> near;
-    m_units.UnitsMeeting(reach, near);
-    for (const CKromUnit* unit : near) {
-        const Rect area = FootprintRect(*unit);
-        if (std::any_of(areas.begin(), areas.end(),
-                        [&](const Rect& r) { return !r.Intersect(area).IsEmpty(); }))
+    for (const Rect& area : areas) {
+        near.clear();
+        m_units.UnitsMeeting(area, near);
+        for (const CKromUnit* unit : near)
             ApplyUnitBit(*unit, true);
     }
 }

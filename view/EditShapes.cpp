@@ -23,9 +23,11 @@ void PaintBrush(CKromeditDoc& doc, int cellX, int cellY, int size, uint8_t code,
     }
     const Rect cells =
         BrushCells(cellX, cellY, size).Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
+    doc.BeginStrandingBatch();
     for (int y = cells.top; y < cells.bottom; ++y)
         for (int x = cells.left; x < cells.right; ++x)
             PaintCell(doc, x, y, code, rule);
+    doc.EndStrandingBatch();
 }
 
 void LineCells(int x0, int y0, int x1, int y1, std::vector<CellPoint>& out) {
@@ -60,9 +62,11 @@ bool PaintRectangle(CKromeditDoc& doc, CellPoint a, CellPoint b, uint8_t code, u
         return false;
     // One step of the history however many cells it paints.
     doc.BeginStep();
+    doc.BeginStrandingBatch();
     for (int y = cells.top; y < cells.bottom; ++y)
         for (int x = cells.left; x < cells.right; ++x)
             PaintCell(doc, x, y, code, rule);
+    doc.EndStrandingBatch();
     doc.EndStep();
     return true;
 }
@@ -105,10 +109,12 @@ bool PaintFill(CKromeditDoc& doc, int x, int y, uint8_t code, unsigned rule) {
         return false;
     const int width = doc.m_nWidth, height = doc.m_nHeight;
     doc.BeginStep();
+    doc.BeginStrandingBatch();
     for (int cy = 0; cy < height; ++cy)
         for (int cx = 0; cx < width; ++cx)
             if (in[size_t(cy) * width + cx])
                 PaintCell(doc, cx, cy, code, rule);
+    doc.EndStrandingBatch();
     doc.EndStep();
     return true;
 }

@@ -199,6 +199,62 @@ TEST_F(UnitRemoval, APaintStrandsTheUnitsThatRemovingThemOneByOneWould) {
     }
 }
 
+// Painting many cells in one batch takes the stranded units out at its end in one pass, and ends
+// as painting each cell alone does: the same tiles, squares, units in the same order, the same
+// draws and hints, and one undo step that puts it all back.
+TEST_F(UnitRemoval, ABatchOfPaintsEndsAsEachPaintAlone) {
+    struct Hints : CViewBase {
+        std::vector<Rect> rects;
+        void OnUpdate(CViewBase*, long, const Rect* hint) override {
+            rects.push_back(hint ? *hint : Rect(-1, -1, -1, -1));
+        }
+    };
+    for (const MapRecipe& recipe : kMaps) {
+        SCOPED_TRACE(recipe.name);
+        const std::vector<uint8_t> file = RandomMapFile(recipe, 9);
+        CKromeditDoc batched, alone, original;
+        Hints batchedHints, aloneHints;
+        for (CKromeditDoc* doc : {&batched, &alone, &original}) {
+            SeedRandom(1);
+            Load(*doc, file);
+            doc->SetUndoLevels(4);
+        }
+        batched.AddView(&batchedHints);
+        alone.AddView(&aloneHints);
+        uint8_t water[8];
+        std::memset(water, kDarkWater, 8);
+        const uint16_t code = batched.FindTile(water, ID_PATTERN_RANDOM);
+        const Rect area(recipe.size / 5, recipe.size / 4, recipe.size * 4 / 5, recipe.size * 3 / 4);
+        const int before = batched.m_units.GetSize();
+        std::vector<int> nextDraw;
+        for (CKromeditDoc* doc : {&batched, &alone}) {
+            SeedRandom(21);
+            doc->BeginStep();
+            if (doc == &batched)
+                doc->BeginStrandingBatch();
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x)
+                    doc->SetTile(x, y, code);
+            if (doc == &batched) {
+                EXPECT_EQ(doc->m_units.GetSize(), before) << "taken out before the end";
+                doc->EndStrandingBatch();
+            }
+            doc->EndStep();
+            nextDraw.push_back(NextRandom());
+        }
+        EXPECT_EQ(nextDraw[0], nextDraw[1]) << "the paints drew differently";
+        EXPECT_LT(batched.m_units.GetSize(), before);
+        EXPECT_TRUE(SameMap(batched, alone));
+        EXPECT_EQ(batchedHints.rects, aloneHints.rects);
+        batched.Undo();
+        alone.Undo();
+        EXPECT_TRUE(SameMap(batched, original));
+        EXPECT_TRUE(SameMap(alone, original));
+        batched.RemoveView(&batchedHints);
+        alone.RemoveView(&aloneHints);
+    }
+}
+
 TEST_F(UnitRemoval, DeletingTheSelectionEndsAsDeletingEachInTurn) {
     for (const MapRecipe& recipe : kMaps) {
         SCOPED_TRACE(recipe.name);
