@@ -103,14 +103,9 @@ void UseDataBesideProgram() {
 } // namespace
 
 const QIcon& AppIcon() {
-    // Window captions and the task bar want the small sizes only; the large ones cost most of a
-    // start to paint.
-    static const QIcon icon = [] {
-        QIcon small;
-        for (int size : {16, 24, 32, 48})
-            small.addPixmap(ProgramIconPixmap(size));
-        return small;
-    }();
+    // Window captions and the task bar want the small sizes only, each painted when first asked
+    // for.
+    static const QIcon icon = ProgramIcon({16, 24, 32, 48});
     return icon;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/Sprites.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "engine/DataArchive.h"
@@ -52,8 +54,25 @@ constexpr SpriteFileTable kSpriteFiles;
 
 void* s_unitSprites[kUnitSpriteSlots] = {};
 void* s_markerSprite = nullptr;
-DecodedFrame* s_decodedSprites[kUnitSpriteSlots] = {};
-DecodedFrame* s_decodedMarker = nullptr;
+// Decoded when first drawn, which may be from several threads at once: most sprites of a data
+// set are never drawn in a session, and decoding all of them was most of the start-up.
+std::atomic<DecodedFrame*> s_decodedSprites[kUnitSpriteSlots] = {};
+std::atomic<DecodedFrame*> s_decodedMarker = nullptr;
+std::mutex s_decodeLock;
+
+const DecodedFrame* DecodedOnce(std::atomic<DecodedFrame*>& slot, const void* sprite) {
+    if (DecodedFrame* frames = slot.load(std::memory_order_acquire))
+        return frames;
+    if (!sprite)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(s_decodeLock);
+    DecodedFrame* frames = slot.load(std::memory_order_relaxed);
+    if (!frames) {
+        frames = DecodeSpriteFrames(sprite);
+        slot.store(frames, std::memory_order_release);
+    }
+    return frames;
+}
 
 inline uint32_t Get16(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -258,12 +277,9 @@ void LoadUnitSprites(void) {
         FatalError("data file error");
     }
     s_markerSprite = marker;
-    s_decodedMarker = DecodeSpriteFrames(marker);
     for (unsigned type = 0; type <= kLastSpriteType; ++type) {
         const unsigned k = type <= kLastFacingType ? kFacingFrames : 1;
         s_unitSprites[type] = LoadSpriteFrames(kSpriteFiles.files[type], k);
-        if (s_unitSprites[type])
-            s_decodedSprites[type] = DecodeSpriteFrames(s_unitSprites[type]);
     }
 }
 
@@ -273,14 +289,11 @@ void ReleaseUnitSprites(int32_t) {
             GuardedFree(sprite);
         sprite = nullptr;
     }
-    for (DecodedFrame*& frames : s_decodedSprites) {
-        if (frames)
+    for (std::atomic<DecodedFrame*>& slot : s_decodedSprites)
+        if (DecodedFrame* frames = slot.exchange(nullptr))
             GuardedFree(frames);
-        frames = nullptr;
-    }
-    if (s_decodedMarker)
-        GuardedFree(s_decodedMarker);
-    s_decodedMarker = nullptr;
+    if (DecodedFrame* frames = s_decodedMarker.exchange(nullptr))
+        GuardedFree(frames);
     if (s_markerSprite)
         GuardedFree(s_markerSprite);
     s_markerSprite = nullptr;
@@ -295,11 +308,12 @@ const void* MarkerSprite(void) {
 }
 
 const DecodedFrame* DecodedUnitSprite(unsigned type) {
-    return type < kUnitSpriteSlots ? s_decodedSprites[type] : nullptr;
+    return type < kUnitSpriteSlots ? DecodedOnce(s_decodedSprites[type], s_unitSprites[type])
+                                   : nullptr;
 }
 
 const DecodedFrame* DecodedMarkerSprite(void) {
-    return s_decodedMarker;
+    return DecodedOnce(s_decodedMarker, s_markerSprite);
 }
 
 SpriteFrame GetSpriteFrame(const void* sprite, unsigned i, int* boxWidth, int* boxHeight) {

@@ -36,8 +36,8 @@ const void* UnitSprite(unsigned type);
 const void* MarkerSprite(void);
 // Every frame of a loaded sprite decoded, in one guarded block: frame i is element i.
 DecodedFrame* DecodeSpriteFrames(const void* sprite);
-// The decoded frames of UnitSprite(type) and of MarkerSprite(), made by LoadUnitSprites; null
-// where those are null.
+// The decoded frames of UnitSprite(type) and of MarkerSprite(), made on first use (safe from
+// several threads at once) and kept until the sprites are released; null where those are null.
 const DecodedFrame* DecodedUnitSprite(unsigned type);
 const DecodedFrame* DecodedMarkerSprite(void);
 // The frame record i of a loaded sprite, its offset turned into an address; the sprite's box size.
