@@ -9,7 +9,8 @@
 
 namespace {
 
-const Surface* s_surface = nullptr;
+// Each thread's own: the command-line tool renders bands of a picture on several threads.
+thread_local const Surface* s_surface = nullptr;
 
 // Starts as the identity, fixed at compile time so no start-up order can see it unset.
 struct IdentityTable {
@@ -19,7 +20,7 @@ struct IdentityTable {
             entries[i] = static_cast<uint8_t>(i);
     }
 };
-constinit IdentityTable s_translation;
+constinit thread_local IdentityTable s_translation;
 
 constexpr uint8_t kPlayerColourBase[8] = {208, 212, 216, 220, 224, 228, 232, 236};
 

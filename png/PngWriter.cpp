@@ -92,9 +92,52 @@ bool CPngWriter::WriteRows(const uint8_t* pixels, size_t stride, int rows) {
     return true;
 }
 
+DeflatedPiece DeflatePiece(const uint8_t* raw, size_t size, bool last) {
+    DeflatedPiece piece;
+    piece.rawSize = size;
+    piece.adler = adler32(adler32(0, nullptr, 0), raw, uInt(size));
+    z_stream zip{};
+    // The writer's level, without the zlib wrapper: the writer puts one around all pieces.
+    if (deflateInit2(&zip, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return piece;
+    piece.bytes.resize(deflateBound(&zip, uLong(size)) + 16);
+    zip.next_in = const_cast<Bytef*>(raw);
+    zip.avail_in = uInt(size);
+    zip.next_out = piece.bytes.data();
+    zip.avail_out = uInt(piece.bytes.size());
+    const int result = deflate(&zip, last ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.ok = last ? result == Z_STREAM_END : result == Z_OK && zip.avail_in == 0;
+    piece.bytes.resize(piece.bytes.size() - zip.avail_out);
+    deflateEnd(&zip);
+    return piece;
+}
+
+bool CPngWriter::WritePiece(const DeflatedPiece& piece, int rows) {
+    if (m_nError != 0 || !piece.ok || rows < 0 || m_nRowsDone + rows > m_nHeight)
+        return false;
+    if (!m_bPieces) {
+        // The zlib header of a level-6 stream with a 32 KiB window.
+        static const uint8_t kHeader[2] = {0x78, 0x9C};
+        PutChunk("IDAT", kHeader, 2);
+        m_bPieces = true;
+    }
+    if (!piece.bytes.empty())
+        PutChunk("IDAT", piece.bytes.data(), piece.bytes.size());
+    m_nAdler = adler32_combine(m_nAdler, piece.adler, z_off_t(piece.rawSize));
+    m_nRowsDone += rows;
+    return m_nError == 0;
+}
+
 bool CPngWriter::Finish() {
     if (m_nError != 0 || !m_bZipReady || m_nRowsDone != m_nHeight)
         return false;
+    if (m_bPieces) {
+        uint8_t check[4];
+        Put32(check, uint32_t(m_nAdler));
+        PutChunk("IDAT", check, 4);
+        PutChunk("IEND", nullptr, 0);
+        return m_nError == 0;
+    }
     if (!Deflate(nullptr, 0, Z_FINISH))
         return false;
     PutChunk("IEND", nullptr, 0);

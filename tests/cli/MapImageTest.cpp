@@ -1,10 +1,12 @@
-// The tool's pictures are rendered in bands of cell rows: they must match one render of the
-// whole map, seams included, and the scaled picture must be the mean of the whole one.
+// The tool's pictures are rendered in bands of cell rows, on one thread or several: they must
+// match one render of the whole map, seams included, and the scaled picture must be the mean of
+// the whole one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "PngDecode.h"
@@ -53,13 +55,21 @@ TEST(MapImage, BandsMatchOneRenderOfTheWholeMap) {
     auto whole = std::make_unique<uint8_t[]>(size_t(width) * height);
     const Surface surface{uint16_t(width), uint16_t(height), whole.get()};
     const CMapRenderer renderer;
-    for (auto [oil, passability] : {std::pair{false, false}, {true, false}, {true, true}}) {
+    // One thread; two, with a band left for the second round; one a core, all bands at once.
+    for (auto [oil, passability, jobs] : {std::tuple{false, false, 1},
+                                          {true, false, 1},
+                                          {true, true, 1},
+                                          {false, false, 2},
+                                          {true, true, 2},
+                                          {true, false, 0},
+                                          {false, true, 0}}) {
         renderer.Render(doc, surface, 0, 0, Rect(0, 0, width, height), oil);
         if (passability)
             DrawPassability(doc, surface, 0, 0, Rect(0, 0, width, height));
         MapImageOptions options;
         options.oil = oil;
         options.passability = passability;
+        options.jobs = jobs;
         const Picture banded = DecodePng(WrittenPng(doc, options));
         ASSERT_EQ(banded.width, width);
         ASSERT_EQ(banded.height, height);
@@ -71,7 +81,7 @@ TEST(MapImage, BandsMatchOneRenderOfTheWholeMap) {
                 differ += got[0] != c.red || got[1] != c.green || got[2] != c.blue;
             }
         EXPECT_EQ(differ, 0) << (oil ? "with oil" : "without oil")
-                             << (passability ? ", passability" : "");
+                             << (passability ? ", passability" : "") << ", jobs " << jobs;
 
         for (int k : {2, 8}) {
             options.scale = k;
@@ -91,7 +101,7 @@ TEST(MapImage, BandsMatchOneRenderOfTheWholeMap) {
                     for (int c = 0; c < 3; ++c)
                         off += small.At(x, y)[c] != (sum[c] + k * k / 2) / (k * k);
                 }
-            EXPECT_EQ(off, 0) << "scale " << k;
+            EXPECT_EQ(off, 0) << "scale " << k << ", jobs " << jobs;
         }
     }
 }

@@ -45,11 +45,13 @@ enum Option : unsigned {
     kStrict = 32,
     kScript = 64,
     kPassability = 128,
+    kJobs = 256,
 };
 
 struct Options {
     unsigned given = 0;
     int scale = 1;
+    int jobs = 0; // 0: one a core
     std::string script;
 };
 
@@ -429,6 +431,7 @@ int RenderCommand(const Verb& verb, const Arguments& args, const Options& option
     image.oil = options.given & kOil;
     image.passability = options.given & kPassability;
     image.scale = options.scale;
+    image.jobs = options.jobs;
     image.progress = isatty(STDERR_FILENO) && doc.m_nHeight > 64;
     const int err =
         minimap ? WriteMiniMapImage(out.Stream(), doc) : WriteMapImage(out.Stream(), doc, image);
@@ -590,7 +593,9 @@ std::string RenderHelp() {
            "Passability shows it), or with --minimap the mini-map picture, one pixel a\n"
            "cell. --scale K (2, 4 or 8) writes\n"
            "the picture K times smaller, each pixel the average of its K x K block, as an\n"
-           "RGB PNG. Any map the loader accepts renders, in bands of cell rows; while\n"
+           "RGB PNG. Any map the loader accepts renders, in bands of cell rows rendered\n"
+           "and compressed on --jobs N threads at once (one a core unless given; with 1,\n"
+           "one zlib stream made in one piece, byte for byte as before); while\n"
            "standard error is a terminal, a large map shows its progress there. MAP \"-\"\n"
            "reads standard input, OUT \"-\" writes to standard output (not a terminal), so\n"
            "render - - works in a pipe.\n";
@@ -645,8 +650,9 @@ std::span<const Verb> Verbs() {
         {"render",
          {{"render [--oil] [--passability] [--scale K] MAP OUT.png",
            "the whole map at 32 pixels a cell"},
+          {"render --jobs N [...] MAP OUT.png", "the same on N threads (one a core unless given)"},
           {"render --minimap MAP OUT.png", "the mini-map, one pixel a cell"}},
-         kOil | kMiniMap | kScale | kPassability,
+         kOil | kMiniMap | kScale | kPassability | kJobs,
          RenderHelp,
          RenderCommand},
         {"edit",
@@ -687,6 +693,8 @@ const char* OptionName(unsigned bit) {
         return "--strict";
     case kPassability:
         return "--passability";
+    case kJobs:
+        return "--jobs";
     default:
         return "--script";
     }
@@ -745,7 +753,8 @@ int main(int argc, char** argv) {
         kDryRunOpt,
         kStrictOpt,
         kScriptOpt,
-        kPassabilityOpt
+        kPassabilityOpt,
+        kJobsOpt
     };
     static const option kLongOptions[] = {
         {"help", no_argument, nullptr, 'h'},
@@ -760,6 +769,7 @@ int main(int argc, char** argv) {
         {"strict", no_argument, nullptr, kStrictOpt},
         {"script", required_argument, nullptr, kScriptOpt},
         {"passability", no_argument, nullptr, kPassabilityOpt},
+        {"jobs", required_argument, nullptr, kJobsOpt},
         {nullptr, 0, nullptr, 0},
     };
     SetDocumentMessages(&s_messages);
@@ -803,6 +813,17 @@ int main(int argc, char** argv) {
             else
                 options.scale = std::stoi(k);
             options.given |= kScale;
+            break;
+        }
+        case kJobsOpt: {
+            const std::string n = optarg;
+            char* end = nullptr;
+            const long jobs = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end != '\0' || jobs < 1 || jobs > 1024)
+                wrong("--jobs must be a number from 1 to 1024, not " + Printable(n));
+            else
+                options.jobs = int(jobs);
+            options.given |= kJobs;
             break;
         }
         case kScriptOpt:

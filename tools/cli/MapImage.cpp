@@ -1,10 +1,15 @@
 #include "tools/cli/MapImage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "engine/Sprites.h"
 #include "minimap/MiniMapPicture.h"
 #include "png/PngWriter.h"
 #include "tools/cli/CliText.h"
@@ -52,6 +57,86 @@ int ErrorOf(const CPngWriter& png) {
 
 } // namespace
 
+namespace {
+
+// One band of the picture rendered, scaled and deflated as a piece, on a thread of its own: a
+// renderer, a band of pixels and the rows with their filter bytes.
+struct BandWork {
+    CMapRenderer renderer;
+    std::unique_ptr<uint8_t[]> pixels;
+    std::vector<uint8_t> shrunk, raw;
+    DeflatedPiece piece;
+    int rows = 0;
+};
+
+void RenderBand(const CKromeditDoc& doc, const MapImageOptions& options, const uint8_t rgb[768],
+                int top, bool last, BandWork& work) {
+    const int k = options.scale;
+    const int width = doc.m_nWidth * kCell;
+    const int cells = std::min(kBandCells, doc.m_nHeight - top);
+    const int rows = cells * kCell;
+    const Surface surface{uint16_t(width), uint16_t(rows), work.pixels.get()};
+    work.renderer.Render(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows),
+                         options.oil);
+    if (options.passability)
+        DrawPassability(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows));
+    const uint8_t* picture = work.pixels.get();
+    size_t rowBytes = size_t(width);
+    if (k != 1) {
+        Shrink(work.pixels.get(), width, rows, k, rgb, work.shrunk);
+        picture = work.shrunk.data();
+        rowBytes = size_t(width / k) * 3;
+    }
+    work.rows = rows / k;
+    work.raw.resize(size_t(work.rows) * (rowBytes + 1));
+    for (int y = 0; y < work.rows; ++y) {
+        uint8_t* row = &work.raw[size_t(y) * (rowBytes + 1)];
+        row[0] = 0;
+        std::memcpy(row + 1, picture + size_t(y) * rowBytes, rowBytes);
+    }
+    work.piece = DeflatePiece(work.raw.data(), work.raw.size(), last);
+}
+
+// The bands on `jobs` threads at a time, written in order as they are done.
+int WriteMapImageInPieces(CPngWriter& png, const CKromeditDoc& doc, const MapImageOptions& options,
+                          const uint8_t rgb[768], int jobs) {
+    const int k = options.scale, height = doc.m_nHeight * kCell;
+    // Every sprite decoded here, once, rather than by the first thread to draw it.
+    for (unsigned type = 0; type < kUnitTypeCount; ++type)
+        DecodedUnitSprite(type);
+    DecodedMarkerSprite();
+    std::vector<BandWork> work(static_cast<size_t>(jobs));
+    for (BandWork& w : work)
+        w.pixels = std::make_unique<uint8_t[]>(size_t(doc.m_nWidth) * kCell * kBandCells * kCell);
+    for (int first = 0; first < doc.m_nHeight; first += kBandCells * jobs) {
+        std::vector<std::thread> threads;
+        int bands = 0;
+        for (int top = first; top < doc.m_nHeight && bands < jobs; top += kBandCells, ++bands) {
+            const bool last = top + kBandCells >= doc.m_nHeight;
+            threads.emplace_back(RenderBand, std::cref(doc), std::cref(options), rgb, top, last,
+                                 std::ref(work[size_t(bands)]));
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (int b = 0; b < bands; ++b) {
+            if (!png.WritePiece(work[size_t(b)].piece, work[size_t(b)].rows))
+                return ErrorOf(png);
+            const int top = first + b * kBandCells;
+            const int cells = std::min(kBandCells, doc.m_nHeight - top);
+            if (options.progress)
+                std::fprintf(stderr, "\r%s: render: %d of %d rows", kProgramName,
+                             (top + cells) * kCell / k, height / k);
+            if (options.onBand && !options.onBand((top + cells) * kCell / k, height / k))
+                return ECANCELED;
+        }
+    }
+    if (options.progress)
+        std::fputc('\n', stderr);
+    return png.Finish() ? 0 : ErrorOf(png);
+}
+
+} // namespace
+
 int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& options) {
     const int k = options.scale;
     const int width = doc.m_nWidth * kCell, height = doc.m_nHeight * kCell;
@@ -59,6 +144,12 @@ int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& opt
     ColourTriples(doc, rgb);
     CPngWriter png(out, width / k, height / k,
                    k == 1 ? CPngWriter::Colour::Indexed : CPngWriter::Colour::Rgb, rgb);
+    const int bands = (doc.m_nHeight + kBandCells - 1) / kBandCells;
+    const int jobs =
+        std::min(bands, options.jobs > 0 ? options.jobs
+                                         : int(std::max(1u, std::thread::hardware_concurrency())));
+    if (jobs > 1)
+        return WriteMapImageInPieces(png, doc, options, rgb, jobs);
     const int bandRows = kBandCells * kCell;
     auto pixels = std::make_unique<uint8_t[]>(size_t(width) * size_t(bandRows));
     std::vector<uint8_t> shrunk;

@@ -11,6 +11,10 @@ struct MapImageOptions {
     bool passability = false; // each cell tinted by what may stand there
     int scale = 1;            // 1, or 2, 4, 8: each pixel the average of its scale x scale block
     bool progress = false;    // "rows done of rows" on standard error
+    // Threads that render and compress bands at once; 0 for one a core. One writes the very
+    // bytes of a single zlib stream; more write the same pixels in independently deflated
+    // pieces of one stream.
+    int jobs = 0;
     // Called after each band with the picture's rows done and its height; false stops the
     // picture there (WriteMapImage then answers ECANCELED).
     std::function<bool(int rowsDone, int rows)> onBand;
