@@ -89,4 +89,23 @@ TEST(CliOutOfMemory, AnyOtherBlockThatCannotBeHadEndsWithAMessage) {
     fs::remove_all(dir);
 }
 
+// The bands of a picture are drawn and packed on threads of their own; a block one of them cannot
+// have ends as on the one thread, never as an abort.
+TEST(CliOutOfMemory, ABandThatCannotBeHadOnAThreadEndsWithAMessage) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kromedit-cli-nomem-bands-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string map = (dir / "map.vv4").string();
+    const std::string png = (dir / "map.png").string();
+    ASSERT_EQ(Tool(dir, "--seed 1 new 128 '" + map + "'", 0).status, 0);
+    // A band of a 128-cell map is 4096 x 256 pixels, made before the threads start; the rows with
+    // their filter bytes, one byte more each, are made on the threads.
+    constexpr size_t kFailFrom = 4096 * 256 + 1;
+    const Outcome r = Tool(dir, "render --jobs 2 '" + map + "' '" + png + "'", kFailFrom);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("kromedit-cli: render: out of memory"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,8 @@ struct BandWork {
     std::vector<uint8_t> shrunk, raw;
     DeflatedPiece piece;
     int rows = 0;
+    // What the band's thread threw (an allocation that failed), thrown again by the writer.
+    std::exception_ptr failure;
 };
 
 void RenderBand(const CKromeditDoc& doc, const MapImageOptions& options, const uint8_t rgb[768],
@@ -113,11 +117,26 @@ int WriteMapImageInPieces(CPngWriter& png, const CKromeditDoc& doc, const MapIma
         int bands = 0;
         for (int top = first; top < doc.m_nHeight && bands < jobs; top += kBandCells, ++bands) {
             const bool last = top + kBandCells >= doc.m_nHeight;
-            threads.emplace_back(RenderBand, std::cref(doc), std::cref(options), rgb, top, last,
-                                 std::ref(work[size_t(bands)]));
+            BandWork& band = work[size_t(bands)];
+            const auto run = [&doc, &options, rgb, top, last, &band] {
+                try {
+                    RenderBand(doc, options, rgb, top, last, band);
+                } catch (...) {
+                    band.failure = std::current_exception();
+                }
+            };
+            // A thread that cannot be had leaves its band to this one.
+            try {
+                threads.emplace_back(run);
+            } catch (const std::system_error&) {
+                run();
+            }
         }
         for (std::thread& t : threads)
             t.join();
+        for (int b = 0; b < bands; ++b)
+            if (work[size_t(b)].failure)
+                std::rethrow_exception(work[size_t(b)].failure);
         for (int b = 0; b < bands; ++b) {
             if (!png.WritePiece(work[size_t(b)].piece, work[size_t(b)].rows))
                 return ErrorOf(png);
