@@ -73,17 +73,33 @@ struct BandWork {
     std::exception_ptr failure;
 };
 
+// The band of cells from row `top` drawn at full scale into `pixels`, as on screen; its rows.
+int DrawBand(const CKromeditDoc& doc, const MapImageOptions& options, const CMapRenderer& renderer,
+             uint8_t* pixels, int top) {
+    const int width = doc.m_nWidth * kCell;
+    const int rows = std::min(kBandCells, doc.m_nHeight - top) * kCell;
+    const Surface surface{uint16_t(width), uint16_t(rows), pixels};
+    const Rect area(0, top * kCell, width, top * kCell + rows);
+    renderer.Render(doc, surface, 0, top, area, options.oil);
+    if (options.passability)
+        DrawPassability(doc, surface, 0, top, area);
+    return rows;
+}
+
+// The progress line and the caller's word after the band from row `top`: false to stop.
+bool BandDone(const CKromeditDoc& doc, const MapImageOptions& options, int top) {
+    const int k = options.scale, height = doc.m_nHeight * kCell;
+    const int done = std::min(top + kBandCells, int(doc.m_nHeight)) * kCell / k;
+    if (options.progress)
+        std::fprintf(stderr, "\r%s: render: %d of %d rows", kProgramName, done, height / k);
+    return !options.onBand || options.onBand(done, height / k);
+}
+
 void RenderBand(const CKromeditDoc& doc, const MapImageOptions& options, const uint8_t rgb[768],
                 int top, bool last, BandWork& work) {
     const int k = options.scale;
     const int width = doc.m_nWidth * kCell;
-    const int cells = std::min(kBandCells, doc.m_nHeight - top);
-    const int rows = cells * kCell;
-    const Surface surface{uint16_t(width), uint16_t(rows), work.pixels.get()};
-    work.renderer.Render(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows),
-                         options.oil);
-    if (options.passability)
-        DrawPassability(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows));
+    const int rows = DrawBand(doc, options, work.renderer, work.pixels.get(), top);
     const uint8_t* picture = work.pixels.get();
     size_t rowBytes = size_t(width);
     if (k != 1) {
@@ -104,7 +120,6 @@ void RenderBand(const CKromeditDoc& doc, const MapImageOptions& options, const u
 // The bands on `jobs` threads at a time, written in order as they are done.
 int WriteMapImageInPieces(CPngWriter& png, const CKromeditDoc& doc, const MapImageOptions& options,
                           const uint8_t rgb[768], int jobs) {
-    const int k = options.scale, height = doc.m_nHeight * kCell;
     // Every sprite decoded here, once, rather than by the first thread to draw it.
     for (unsigned type = 0; type < kUnitTypeCount; ++type)
         DecodedUnitSprite(type);
@@ -140,12 +155,7 @@ int WriteMapImageInPieces(CPngWriter& png, const CKromeditDoc& doc, const MapIma
         for (int b = 0; b < bands; ++b) {
             if (!png.WritePiece(work[size_t(b)].piece, work[size_t(b)].rows))
                 return ErrorOf(png);
-            const int top = first + b * kBandCells;
-            const int cells = std::min(kBandCells, doc.m_nHeight - top);
-            if (options.progress)
-                std::fprintf(stderr, "\r%s: render: %d of %d rows", kProgramName,
-                             (top + cells) * kCell / k, height / k);
-            if (options.onBand && !options.onBand((top + cells) * kCell / k, height / k))
+            if (!BandDone(doc, options, first + b * kBandCells))
                 return ECANCELED;
         }
     }
@@ -174,13 +184,7 @@ int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& opt
     std::vector<uint8_t> shrunk;
     const CMapRenderer renderer;
     for (int top = 0; top < doc.m_nHeight; top += kBandCells) {
-        const int cells = std::min(kBandCells, doc.m_nHeight - top);
-        const int rows = cells * kCell;
-        const Surface surface{uint16_t(width), uint16_t(rows), pixels.get()};
-        renderer.Render(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows),
-                        options.oil);
-        if (options.passability)
-            DrawPassability(doc, surface, 0, top, Rect(0, top * kCell, width, top * kCell + rows));
+        const int rows = DrawBand(doc, options, renderer, pixels.get(), top);
         bool written;
         if (k == 1) {
             written = png.WriteRows(pixels.get(), size_t(width), rows);
@@ -190,10 +194,7 @@ int WriteMapImage(FILE* out, const CKromeditDoc& doc, const MapImageOptions& opt
         }
         if (!written)
             return ErrorOf(png);
-        if (options.progress)
-            std::fprintf(stderr, "\r%s: render: %d of %d rows", kProgramName,
-                         (top + cells) * kCell / k, height / k);
-        if (options.onBand && !options.onBand((top + cells) * kCell / k, height / k))
+        if (!BandDone(doc, options, top))
             return ECANCELED;
     }
     if (options.progress)
