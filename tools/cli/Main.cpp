@@ -194,6 +194,23 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A file, or standard input for "-", read whole; a folder or a read error is said and false.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    const bool standardInput = path == "-";
+    if (!standardInput && IsDirectory(path)) {
+        PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(EISDIR));
+        return false;
+    }
+    FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    const bool read = f && ReadAll(f, bytes);
+    const int err = errno;
+    if (f && !standardInput)
+        std::fclose(f);
+    if (!read)
+        PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(err));
+    return read;
+}
+
 // Keeps the document machinery's message, so that a file it cannot read can be told about
 // with what is wrong in it.
 class CCapturedMessage : public CDocumentMessages {
@@ -361,22 +378,8 @@ int CheckCommand(const Verb& verb, const Arguments& args, const Options& options
     const bool json = options.given & kJson;
     const std::string& path = args[0];
     std::vector<uint8_t> bytes;
-    const bool standardInput = path == "-";
-    if (IsDirectory(path)) {
-        PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(EISDIR));
+    if (!ReadWhole(path, bytes))
         return kExitUsage;
-    }
-    {
-        FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-        const bool read = f && ReadAll(f, bytes);
-        const int err = errno;
-        if (f && !standardInput)
-            std::fclose(f);
-        if (!read) {
-            PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(err));
-            return kExitUsage;
-        }
-    }
     // What is wrong in the file's chunks comes first; the map's own checks need it read.
     const std::vector<MapFileFinding> findings = CheckMapFile(bytes);
     CKromeditDoc doc;
@@ -445,21 +448,9 @@ int RenderCommand(const Verb& verb, const Arguments& args, const Options& option
 // The operations' text: a file read whole, so that a folder or a read error is an error and
 // not the end of the operations.
 bool ReadScript(const std::string& path, std::string& text) {
-    const bool standardInput = path == "-";
-    if (!standardInput && IsDirectory(path)) {
-        PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(EISDIR));
-        return false;
-    }
-    FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     std::vector<uint8_t> bytes;
-    const bool read = f && ReadAll(f, bytes);
-    const int err = errno;
-    if (f && !standardInput)
-        std::fclose(f);
-    if (!read) {
-        PrintError(s_verb, PathLabel(path, false) + ": " + std::strerror(err));
+    if (!ReadWhole(path, bytes))
         return false;
-    }
     text.assign(bytes.begin(), bytes.end());
     return true;
 }
