@@ -82,30 +82,34 @@ private:
     CKromeditView* m_pView = nullptr;
 };
 
+// The cell of the `click`th paint click, on a grid of fresh cells swept with dirt, then grass,
+// and so on; the pointer is brought to it outside the timed part, as a user's comes first.
+QPoint NextPaintCell(benchmark::State& state, OpenScaleMap& map, int click) {
+    constexpr int kColumns = 20, kRows = 10;
+    state.PauseTiming();
+    if (click % (kColumns * kRows) == 0) {
+        map.Main().Commands().Execute(click / (kColumns * kRows) % 2 ? ID_TOOL_GRASS
+                                                                     : ID_TOOL_DIRT);
+        Flush();
+    }
+    const int cell = click % (kColumns * kRows);
+    const QPoint at(kCellPixels * (2 + 2 * (cell % kColumns)) + 9,
+                    kCellPixels * (2 + 2 * (cell / kColumns)) + 13);
+    map.Send(QEvent::MouseMove, at, Qt::NoButton);
+    Flush();
+    state.ResumeTiming();
+    return at;
+}
+
 // A press and a release on a fresh cell of the view, dirt on grass (or grass on dirt on the next
 // sweep): the tiles around it are re-chosen and the units near it drawn again, none stranded.
 void ClickPaint(benchmark::State& state, int size, int units) {
     OpenScaleMap map(size, units);
     if (!map.Ready(state))
         return;
-    constexpr int kColumns = 20, kRows = 10;
     int click = 0, painted = 0;
     for (auto _ : state) {
-        if (click % (kColumns * kRows) == 0) {
-            state.PauseTiming();
-            map.Main().Commands().Execute(click / (kColumns * kRows) % 2 ? ID_TOOL_GRASS
-                                                                         : ID_TOOL_DIRT);
-            Flush();
-            state.ResumeTiming();
-        }
-        const int cell = click++ % (kColumns * kRows);
-        const QPoint at(kCellPixels * (2 + 2 * (cell % kColumns)) + 9,
-                        kCellPixels * (2 + 2 * (cell / kColumns)) + 13);
-        // The pointer comes to the cell first, as a user's does.
-        state.PauseTiming();
-        map.Send(QEvent::MouseMove, at, Qt::NoButton);
-        Flush();
-        state.ResumeTiming();
+        const QPoint at = NextPaintCell(state, map, click++);
         map.Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
         painted += map.View().HasActed();
         map.Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -124,23 +128,9 @@ void CheckIdle(benchmark::State& state, int size, int units) {
     CCheckListDock& dock = *map.Main().CheckList();
     dock.show();
     Flush();
-    constexpr int kColumns = 20, kRows = 10;
     int click = 0;
     for (auto _ : state) {
-        if (click % (kColumns * kRows) == 0) {
-            state.PauseTiming();
-            map.Main().Commands().Execute(click / (kColumns * kRows) % 2 ? ID_TOOL_GRASS
-                                                                         : ID_TOOL_DIRT);
-            Flush();
-            state.ResumeTiming();
-        }
-        const int cell = click++ % (kColumns * kRows);
-        const QPoint at(kCellPixels * (2 + 2 * (cell % kColumns)) + 9,
-                        kCellPixels * (2 + 2 * (cell / kColumns)) + 13);
-        state.PauseTiming();
-        map.Send(QEvent::MouseMove, at, Qt::NoButton);
-        Flush();
-        state.ResumeTiming();
+        const QPoint at = NextPaintCell(state, map, click++);
         dock.StepCheck();
         map.Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
         map.Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
