@@ -144,49 +144,50 @@ CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
     return gone;
 }
 
-void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const {
-    if (area.IsEmpty())
-        return;
-    const auto meets = [&](const CKromUnit* unit) {
-        return !FootprintRect(*unit).Intersect(area).IsEmpty();
-    };
-    for (CKromUnit* unit : m_outside)
-        if (meets(unit))
+namespace {
+
+// The units kept, off the map's grid and in the buckets of the cells their corner may stand on.
+template <class Keep>
+void UnitsWithCornerIn(const std::vector<std::vector<CKromUnit*>>& buckets,
+                       const std::vector<CKromUnit*>& outside, const Rect& corners, Keep keep,
+                       std::vector<CKromUnit*>& out) {
+    for (CKromUnit* unit : outside)
+        if (keep(unit))
             out.push_back(unit);
-    if (m_buckets.empty())
+    if (buckets.empty())
         return;
-    // A unit meets the area only if its corner lies less than its size left of and above it.
-    const int left = std::max(area.left - m_nReachX + 1, 0);
-    const int top = std::max(area.top - m_nReachY + 1, 0);
-    const int right = std::min(area.right - 1, kMaxMapSize - 1);
-    const int bottom = std::min(area.bottom - 1, kMaxMapSize - 1);
+    const int left = std::max(corners.left, 0), top = std::max(corners.top, 0);
+    const int right = std::min(corners.right - 1, kMaxMapSize - 1);
+    const int bottom = std::min(corners.bottom - 1, kMaxMapSize - 1);
     if (left > right || top > bottom)
         return;
     for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
         for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
-            for (CKromUnit* unit : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
-                if (meets(unit))
+            for (CKromUnit* unit : buckets[static_cast<size_t>(by) * kGridBuckets + bx])
+                if (keep(unit))
                     out.push_back(unit);
+}
+
+} // namespace
+
+void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const {
+    if (area.IsEmpty())
+        return;
+    // A unit meets the area only if its corner lies less than its size left of and above it.
+    const Rect corners(area.left - m_nReachX + 1, area.top - m_nReachY + 1, area.right,
+                       area.bottom);
+    UnitsWithCornerIn(
+        m_buckets, m_outside, corners,
+        [&](const CKromUnit* unit) { return !FootprintRect(*unit).Intersect(area).IsEmpty(); },
+        out);
 }
 
 void CUnitList::UnitsCornerIn(const Rect& area, std::vector<CKromUnit*>& out) const {
     if (area.IsEmpty())
         return;
-    for (CKromUnit* unit : m_outside)
-        if (area.Contains(unit->m_x, unit->m_y))
-            out.push_back(unit);
-    if (m_buckets.empty())
-        return;
-    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
-    const int right = std::min(area.right - 1, kMaxMapSize - 1);
-    const int bottom = std::min(area.bottom - 1, kMaxMapSize - 1);
-    if (left > right || top > bottom)
-        return;
-    for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
-        for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
-            for (CKromUnit* unit : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
-                if (area.Contains(unit->m_x, unit->m_y))
-                    out.push_back(unit);
+    UnitsWithCornerIn(
+        m_buckets, m_outside, area,
+        [&](const CKromUnit* unit) { return area.Contains(unit->m_x, unit->m_y); }, out);
 }
 
 void CUnitList::PutInListOrder(std::vector<CKromUnit*>& units) {
