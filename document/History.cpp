@@ -13,6 +13,9 @@ void CKromeditDoc::SetUndoLevels(int levels) {
         levels = kMinUndoLevels;
     const int before = m_nUndoLevels;
     m_nUndoLevels = levels;
+    // The history's undo and redo write tiles behind the one-step copy's back.
+    if (levels != before)
+        UndoCopyUnknown();
     if (levels == 1) {
         m_pHistory.reset();
         // The copy was not taken while the history was kept.
@@ -35,7 +38,7 @@ void CKromeditDoc::BeginStroke() {
     if (m_pHistory)
         m_pHistory->Begin();
     else
-        SaveUndo();
+        UpdateUndoCopy();
 }
 
 void CKromeditDoc::EndStroke() {

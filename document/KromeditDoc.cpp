@@ -81,6 +81,7 @@ void CKromeditDoc::DeleteContents() {
     m_pCellMarks.reset();
     m_walkCells.clear();
     m_pHistory.reset();
+    UndoCopyUnknown();
 }
 
 void CKromeditDoc::AllocateCellArrays() {
@@ -123,6 +124,7 @@ bool CKromeditDoc::NewMap(int width, int height) {
     const size_t n = CellCount();
     // Undo before the first press gives back this map, not zeros.
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
+    UndoCopyEqual();
     m_bCanUndo = 0;
     ResetHistory();
     SetModifiedFlag(false);
@@ -184,8 +186,22 @@ void CKromeditDoc::OnPlayerTypes() {
 }
 
 void CKromeditDoc::SaveUndo() {
-    if (m_pTiles && m_pUndoTiles)
-        std::copy_n(m_pTiles.get(), CellCount(), m_pUndoTiles.get());
+    if (!m_pTiles || !m_pUndoTiles)
+        return;
+    std::copy_n(m_pTiles.get(), CellCount(), m_pUndoTiles.get());
+    UndoCopyEqual();
+}
+
+void CKromeditDoc::UpdateUndoCopy() {
+    if (!m_pTiles || !m_pUndoTiles)
+        return;
+    if (m_bUndoCopyUnknown) {
+        SaveUndo();
+        return;
+    }
+    for (const uint32_t at : m_undoChanged)
+        m_pUndoTiles[at] = m_pTiles[at];
+    UndoCopyEqual();
 }
 
 void CKromeditDoc::RestoreUndo() {
@@ -199,6 +215,7 @@ void CKromeditDoc::RestoreUndo() {
             m_pSquares[i] =
                 static_cast<uint16_t>((m_pSquares[i] & kSquareKeptOnRepaint) | TileFlags(code));
         }
+        UndoCopyEqual();
     }
     m_bCanUndo = 0;
 }

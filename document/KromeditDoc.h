@@ -111,6 +111,11 @@ public:
     // --- Undo -------------------------------------------------------------------------------
     // Copies the tile matrix into m_pUndoTiles.
     void SaveUndo();
+    // The same copy, made by writing only the cells that SetTile and FitTile changed since the
+    // copy last equalled the tiles (the whole matrix when that is not known). A press takes
+    // it: on a large map a whole copy at each press costs more than the paint. Code that
+    // writes m_pTiles by hand calls SaveUndo instead.
+    void UpdateUndoCopy();
     // Copies m_pUndoTiles back; every cell whose code changes gets square (old AND 0xFF30) OR
     // the flags of its restored group. Clears m_bCanUndo. Units stay as they are; the caller
     // notifies the views.
@@ -198,6 +203,24 @@ private:
         if (m_pHistory && !m_pHistory->IsTouched(index))
             m_pHistory->Record(index, Cells());
     }
+    // A tile written by SetTile or FitTile, for UpdateUndoCopy.
+    void NoteTileWritten(size_t index) {
+        if (m_bUndoCopyUnknown)
+            return;
+        // Past an eighth of the map, one whole copy costs less than keeping the list.
+        if (m_undoChanged.size() >= CellCount() / 8)
+            UndoCopyUnknown();
+        else
+            m_undoChanged.push_back(uint32_t(index));
+    }
+    void UndoCopyEqual() {
+        m_undoChanged.clear();
+        m_bUndoCopyUnknown = false;
+    }
+    void UndoCopyUnknown() {
+        m_undoChanged.clear();
+        m_bUndoCopyUnknown = true;
+    }
     struct StepScope {
         explicit StepScope(CKromeditDoc& doc) : m_doc(doc) { doc.BeginStep(); }
         ~StepScope() { m_doc.EndStep(); }
@@ -244,4 +267,8 @@ private:
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
     int m_nUndoLevels = 1;
     std::unique_ptr<CUndoHistory> m_pHistory;
+    // The cells where the tiles may differ from m_pUndoTiles (with repeats), unless
+    // m_bUndoCopyUnknown says any may.
+    std::vector<uint32_t> m_undoChanged;
+    bool m_bUndoCopyUnknown = true;
 };

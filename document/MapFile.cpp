@@ -204,6 +204,7 @@ void CKromeditDoc::LoadMap(CByteArchive& ar) {
         m_pOil = std::make_unique<uint8_t[]>(n);
     m_pUndoTiles = std::make_unique<uint16_t[]>(n);
     std::copy_n(m_pTiles.get(), n, m_pUndoTiles.get());
+    UndoCopyEqual();
     m_pCellMarks = std::make_unique<uint8_t[]>(n);
     ResetHistory();
 }

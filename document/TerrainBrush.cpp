@@ -203,6 +203,7 @@ void CKromeditDoc::ClearCellMarks() {
 void CKromeditDoc::FitTile(uint16_t* slot, int x, int y) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + x;
     RecordCell(at);
+    NoteTileWritten(at);
     const uint8_t* marks = m_pCellMarks.get();
     bool fixed[4];
     uint8_t t[8];
@@ -298,6 +299,7 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
     m_walkCells.clear();
     const size_t at = static_cast<size_t>(y) * w + x;
     RecordCell(at);
+    NoteTileWritten(at);
     tiles[at] = code;
     // A cell left without a tile keeps its terrain bits, as a failed re-choice does.
     if (code != 0 && TileGroupOf(code) != nullptr)
