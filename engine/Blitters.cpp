@@ -90,29 +90,33 @@ inline uint8_t Shifted(uint8_t p, uint8_t shift) {
 }
 
 #if defined(__SSE2__)
-// Pixels i..i+N-1 of a row, N being 16 or 8. Blending a pixel twice gives what blending it once
-// does, so the last chunk of a row may overlap the one before it.
+template <int N> inline __m128i LoadChunk(const uint8_t* p) {
+    if constexpr (N == 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    else
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+template <int N> inline void StoreChunk(uint8_t* p, __m128i v) {
+    if constexpr (N == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+// Pixels i..i+N-1 of a row blended over what dst holds, N being 16 or 8.
 template <int N>
-inline void BlendChunk(const uint8_t* src, const uint8_t* mask, uint8_t* dst, __m128i add) {
-    const auto load = [](const uint8_t* p) {
-        if constexpr (N == 16)
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        else
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    };
-    __m128i p = load(src);
-    const __m128i m = load(mask);
-    const __m128i d = load(dst);
+inline __m128i BlendChunk(const uint8_t* src, const uint8_t* mask, const uint8_t* dst,
+                          __m128i add) {
+    __m128i p = LoadChunk<N>(src);
+    const __m128i m = LoadChunk<N>(mask);
+    const __m128i d = LoadChunk<N>(dst);
     const __m128i isOwner =
         _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, _mm_set1_epi8(static_cast<char>(208))),
                                      _mm_set1_epi8(static_cast<char>(0xFC))),
                        _mm_setzero_si128());
     p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
-    const __m128i out = _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d));
-    if constexpr (N == 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
-    else
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+    return _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d));
 }
 #endif
 
@@ -120,17 +124,21 @@ void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
               uint8_t* __restrict dst, int width, uint8_t shift) {
 #if defined(__SSE2__)
     const __m128i add = _mm_set1_epi8(static_cast<char>(shift));
+    // A row's last chunk may overlap the one before it, which blending twice allows. It is
+    // blended before anything is stored: reading back bytes just stored in part stalls.
     if (width >= 16) {
-        int i = 0;
-        for (; i + 16 <= width; i += 16)
-            BlendChunk<16>(src + i, mask + i, dst + i, add);
-        if (i < width)
-            BlendChunk<16>(src + width - 16, mask + width - 16, dst + width - 16, add);
+        const int last = width - 16;
+        const __m128i tail = BlendChunk<16>(src + last, mask + last, dst + last, add);
+        for (int i = 0; i < last; i += 16)
+            StoreChunk<16>(dst + i, BlendChunk<16>(src + i, mask + i, dst + i, add));
+        StoreChunk<16>(dst + last, tail);
         return;
     }
     if (width >= 8) {
-        BlendChunk<8>(src, mask, dst, add);
-        BlendChunk<8>(src + width - 8, mask + width - 8, dst + width - 8, add);
+        const int last = width - 8;
+        const __m128i tail = BlendChunk<8>(src + last, mask + last, dst + last, add);
+        StoreChunk<8>(dst, BlendChunk<8>(src, mask, dst, add));
+        StoreChunk<8>(dst + last, tail);
         return;
     }
 #endif

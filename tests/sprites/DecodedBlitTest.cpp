@@ -131,6 +131,35 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
     GuardedFree(decoded);
 }
 
+// Rows are drawn in chunks with an overlapping last one: every drawn width, at both edges.
+TEST_F(DecodedBlit, EveryClipWidthDrawsAsItsRuns) {
+    std::mt19937 rng(77);
+    constexpr int kWidth = 70, kHeight = 3;
+    std::vector<Bytes> rows;
+    for (int r = 0; r < kHeight; ++r)
+        rows.push_back(RandomRow(rng, kWidth));
+    SpriteLayout layout{80, 12, {{0, 0, kWidth, kHeight, 0}}, {EncodeFrameRows(rows)}};
+    const Bytes sprite = BuildSprite(layout);
+    DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
+    const SpriteFrame frame = GetSpriteFrame(sprite.data(), 0, nullptr, nullptr);
+    SetPlayerColours(5);
+    for (int width = 1; width <= kWidth; ++width)
+        for (const int left : {0, kWidth - width})
+            for (bool mirrored : {false, true}) {
+                const ClipBox clip{int16_t(left),
+                                   0,
+                                   int16_t(left + width - 1),
+                                   int16_t(kHeight - 1),
+                                   int16_t(width),
+                                   int16_t(kHeight)};
+                Drawn plain, fast;
+                DrawBoth(frame, *decoded, clip, mirrored, plain, fast);
+                ASSERT_EQ(plain.bits, fast.bits)
+                    << "width " << width << " left " << left << " mirrored " << mirrored;
+            }
+    GuardedFree(decoded);
+}
+
 TEST_F(DecodedBlit, EveryDemoSpriteFrameDrawsAsItsRuns) {
     LoadDemoGameData();
     struct Sprite {
