@@ -80,7 +80,7 @@ void CChildFrame::MapRules(CCmdUI& ui) {
         ui.SetCheck(*state.checked);
     // A unit type without a name keeps the item's label from the menu.
     if (state.text)
-        ui.SetText(QString::fromLatin1(state.text));
+        ui.SetLatin1Text(state.text);
 }
 
 void CChildFrame::OnTool(unsigned id) {

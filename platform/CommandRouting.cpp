@@ -2,9 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QActionEvent>
 #include <QMenu>
 #include <QThread>
 #include <QWidget>
+#include <set>
 
 #include "platform/AccessibleButtons.h"
 
@@ -34,6 +36,29 @@ bool CCmdTarget::OnUpdateCommand(unsigned id, CCmdUI& ui) {
     return true;
 }
 
+namespace {
+
+// What the plain walk of a menu makes of one of its actions: an item to update (id non-zero), a
+// submenu to walk, or neither.
+struct Listing {
+    unsigned id = 0;
+    QMenu* submenu = nullptr;
+};
+
+Listing ListingOf(QAction* action) {
+    Listing listing;
+    listing.submenu = action->menu();
+    if (action->isSeparator() || listing.submenu)
+        return listing;
+    bool ok = false;
+    const unsigned id = action->data().toUInt(&ok);
+    if (ok)
+        listing.id = id;
+    return listing;
+}
+
+} // namespace
+
 CCommandActions::CCommandActions(QWidget* parent, RouteProvider route)
     : QObject(parent), m_pParent(parent), m_route(std::move(route)) {
     // The toolbar's buttons run their commands for a screen reader as for a click.
@@ -54,6 +79,7 @@ QAction* CCommandActions::Action(unsigned id) {
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_pParent->addAction(action);
     m_actions.emplace(id, action);
+    m_bIdleStale = true;
     return action;
 }
 
@@ -89,6 +115,8 @@ void CCommandActions::Apply(QAction* action, const CCmdUI& ui) {
     }
     if (ui.m_text)
         action->setText(*ui.m_text);
+    else if (ui.m_pLatin1Text && action->text() != QLatin1StringView(ui.m_pLatin1Text))
+        action->setText(QString::fromLatin1(ui.m_pLatin1Text));
 }
 
 void CCommandActions::UpdateCommand(unsigned id) {
@@ -96,22 +124,110 @@ void CCommandActions::UpdateCommand(unsigned id) {
         Apply(action, QueryState(id));
 }
 
-void CCommandActions::UpdateMenu(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || action->menu())
-            continue;
-        bool ok = false;
-        const unsigned id = action->data().toUInt(&ok);
-        if (ok && id != 0)
-            Apply(action, QueryState(id));
+CCommandRoute CCommandActions::BeginPass() {
+    // The rules do not change the route, so one pass asks for it once. Which target has a
+    // command follows from the targets' command maps alone: while those stay, so does every
+    // answer found before.
+    const CCommandRoute route = m_route();
+    bool changed = false;
+    for (int i = 0; i < CCommandRoute::kMaxTargets; ++i) {
+        const CCommandMap* map = route.targets[i] ? &route.targets[i]->CommandMap() : nullptr;
+        changed |= map != m_routeMaps[i];
+        m_routeMaps[i] = map;
     }
+    m_nGeneration += changed;
+    return route;
+}
+
+void CCommandActions::UpdateItem(const CCommandRoute& route, Item& item) {
+    if (item.generation != m_nGeneration) {
+        item.generation = m_nGeneration;
+        item.slot = -1;
+        item.update = nullptr;
+        for (int i = 0; i < CCommandRoute::kMaxTargets; ++i)
+            if (const CCommandEntry* entry =
+                    m_routeMaps[i] ? m_routeMaps[i]->Find(item.id) : nullptr) {
+                item.slot = i;
+                item.update = entry->update;
+                break;
+            }
+    }
+    CCmdUI ui(item.id);
+    if (item.update)
+        item.update(*route.targets[item.slot], ui);
+    else
+        ui.m_bEnabled = false;
+    Apply(item.action, ui);
+}
+
+CCommandActions::MenuItems& CCommandActions::ItemsOf(QMenu* menu) {
+    const auto [it, made] = m_menuItems.try_emplace(menu);
+    MenuItems& list = it->second;
+    if (made) {
+        // Told of every item added, removed or changed, so that the list is made again only then.
+        menu->installEventFilter(this);
+        connect(menu, &QObject::destroyed, this, [this, menu] { m_menuItems.erase(menu); });
+    }
+    if (!list.stale)
+        return list;
+    list.items.clear();
+    list.submenus.clear();
+    for (QAction* action : menu->actions()) {
+        const Listing listing = ListingOf(action);
+        if (listing.submenu)
+            list.submenus.push_back({action, listing.submenu});
+        else if (listing.id != 0)
+            list.items.push_back({action, listing.id});
+    }
+    list.stale = false;
+    return list;
+}
+
+bool CCommandActions::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ActionAdded && type != QEvent::ActionRemoved &&
+        type != QEvent::ActionChanged)
+        return false;
+    const auto it = m_menuItems.find(watched);
+    if (it == m_menuItems.end() || it->second.stale)
+        return false;
+    MenuItems& list = it->second;
+    if (type != QEvent::ActionChanged) {
+        list.stale = true;
+        return false;
+    }
+    // Most changes are the updates' own (enabled, checked, text): the list stays unless the
+    // action became or stopped being an item or a submenu.
+    QAction* action = static_cast<QActionEvent*>(event)->action();
+    const Listing now = ListingOf(action);
+    Listing was;
+    for (const Item& item : list.items)
+        if (item.action == action)
+            was.id = item.id;
+    for (const Submenu& sub : list.submenus)
+        if (sub.action == action)
+            was.submenu = sub.menu;
+    if (now.id != was.id || now.submenu != was.submenu)
+        list.stale = true;
+    return false;
+}
+
+void CCommandActions::UpdateTree(const CCommandRoute& route, QMenu* menu) {
+    MenuItems& list = ItemsOf(menu);
+    for (Item& item : list.items)
+        UpdateItem(route, item);
+    for (const Submenu& sub : list.submenus)
+        UpdateTree(route, sub.menu);
+}
+
+void CCommandActions::UpdateMenu(QMenu* menu) {
+    const CCommandRoute route = BeginPass();
+    for (Item& item : ItemsOf(menu).items)
+        UpdateItem(route, item);
 }
 
 void CCommandActions::UpdateMenuTree(QMenu* menu) {
-    UpdateMenu(menu);
-    for (QAction* action : menu->actions())
-        if (QMenu* sub = action->menu())
-            UpdateMenuTree(sub);
+    UpdateTree(BeginPass(), menu);
 }
 
 bool CCommandActions::Execute(unsigned id) {
@@ -136,9 +252,22 @@ void CCommandActions::WatchMenu(QMenu* menu) {
 
 void CCommandActions::UpdateWhenIdle(unsigned id) {
     m_idleCommands.push_back(id);
+    m_bIdleStale = true;
 }
 
 void CCommandActions::OnIdle() {
-    for (unsigned id : m_idleCommands)
-        UpdateCommand(id);
+    if (m_bIdleStale) {
+        // Each command once: a second update in the same pass would give the same state.
+        m_idleItems.clear();
+        std::set<unsigned> seen;
+        for (unsigned id : m_idleCommands)
+            if (QAction* action = FindAction(id); action && seen.insert(id).second)
+                m_idleItems.push_back({action, id});
+        m_bIdleStale = false;
+    }
+    if (m_idleItems.empty())
+        return;
+    const CCommandRoute route = BeginPass();
+    for (Item& item : m_idleItems)
+        UpdateItem(route, item);
 }

@@ -4,13 +4,16 @@
 // row of the command table (res/Commands.def), which names the target that handles it, its
 // handler and its update rule; each target holds the map of its own rows. The route asks every
 // target for the command's entry and the one that has it enables, checks, relabels and runs it.
-// A command that no target on the route has is disabled.
+// A command that no target on the route has is disabled. An update pass (a menu opening, the
+// idle update) asks for the route once and keeps each menu's items and which target answered
+// each, until the menu's items change or the route holds targets with other command maps.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -23,12 +26,21 @@ public:
     explicit CCmdUI(unsigned id) : m_nID(id) {}
     void Enable(bool on = true) { m_bEnabled = on; }
     void SetCheck(bool on = true) { m_checked = on; }
-    void SetText(const QString& text) { m_text = text; }
+    void SetText(const QString& text) {
+        m_text = text;
+        m_pLatin1Text = nullptr;
+    }
+    // Text that outlives the update, in Latin-1: made a QString only when the item's differs.
+    void SetLatin1Text(const char* text) {
+        m_text.reset();
+        m_pLatin1Text = text;
+    }
 
     unsigned m_nID;
     bool m_bEnabled = true;
     std::optional<bool> m_checked;
     std::optional<QString> m_text;
+    const char* m_pLatin1Text = nullptr;
 };
 
 class CCmdTarget;
@@ -64,6 +76,8 @@ public:
     // Runs the update rule of id; false when this target has none.
     bool OnUpdateCommand(unsigned id, CCmdUI& ui);
     const CCommandEntry* FindCommand(unsigned id) const { return GetCommandMap().Find(id); }
+    // The same map for as long as the target lives: the update pass keeps what it found in it.
+    const CCommandMap& CommandMap() const { return GetCommandMap(); }
 
     // Rules and a handler that rows of any target may name.
     void Enabled(CCmdUI& ui) { ui.Enable(true); }
@@ -116,21 +130,55 @@ public:
     void UpdateMenuTree(QMenu* menu);
     // Runs the command through the route; dropped while its update state is disabled.
     bool Execute(unsigned id);
-    // The state the route gives id now.
+    // The state the route gives id now, asking each target on the route.
     CCmdUI QueryState(unsigned id) const;
     // Ask again whenever a menu opens.
     void WatchMenu(QMenu* menu);
     // Commands asked whenever the program is idle (the toolbar's).
     void UpdateWhenIdle(unsigned id);
+    const std::vector<unsigned>& IdleCommands() const { return m_idleCommands; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An item to update: its action and command, and which target of the route has the command
+    // with its rule, as last found (again once the route's targets have other command maps).
+    struct Item {
+        QAction* action;
+        unsigned id;
+        unsigned generation = 0;
+        int slot = -1;
+        void (*update)(CCmdTarget& target, CCmdUI& ui) = nullptr;
+    };
+    struct Submenu {
+        QAction* action;
+        QMenu* menu;
+    };
+    struct MenuItems {
+        std::vector<Item> items;
+        std::vector<Submenu> submenus;
+        bool stale = true;
+    };
+
     // The target on the route that has id, and its entry; null when none has it.
     CCmdTarget* Handler(unsigned id, const CCommandEntry*& entry) const;
-    void Apply(QAction* action, const CCmdUI& ui);
+    static void Apply(QAction* action, const CCmdUI& ui);
     void OnIdle();
+    // The route for one pass of updates; bumps the generation when its command maps changed.
+    CCommandRoute BeginPass();
+    void UpdateItem(const CCommandRoute& route, Item& item);
+    MenuItems& ItemsOf(QMenu* menu);
+    void UpdateTree(const CCommandRoute& route, QMenu* menu);
 
     QWidget* m_pParent;
     RouteProvider m_route;
     std::map<unsigned, QAction*> m_actions;
     std::vector<unsigned> m_idleCommands;
+    // Each id once, in the order first asked for.
+    std::vector<Item> m_idleItems;
+    bool m_bIdleStale = true;
+    std::unordered_map<const QObject*, MenuItems> m_menuItems;
+    const CCommandMap* m_routeMaps[CCommandRoute::kMaxTargets] = {};
+    unsigned m_nGeneration = 1;
 };
