@@ -160,22 +160,26 @@ void CCommandActions::UpdateItem(const CCommandRoute& route, Item& item) {
     Apply(item.action, ui);
 }
 
-CCommandActions::MenuItems& CCommandActions::ItemsOf(QMenu* menu) {
+CCommandActions::MenuItems& CCommandActions::ListOf(QMenu* menu) {
     const auto [it, made] = m_menuItems.try_emplace(menu);
-    MenuItems& list = it->second;
     if (made) {
+        it->second.menu = menu;
         // Told of every item added, removed or changed, so that the list is made again only then.
         menu->installEventFilter(this);
         connect(menu, &QObject::destroyed, this, [this, menu] { m_menuItems.erase(menu); });
     }
+    return it->second;
+}
+
+CCommandActions::MenuItems& CCommandActions::Fresh(MenuItems& list) {
     if (!list.stale)
         return list;
     list.items.clear();
     list.submenus.clear();
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : list.menu->actions()) {
         const Listing listing = ListingOf(action);
         if (listing.submenu)
-            list.submenus.push_back({action, listing.submenu});
+            list.submenus.push_back({action, listing.submenu, &ListOf(listing.submenu)});
         else if (listing.id != 0)
             list.items.push_back({action, listing.id});
     }
@@ -212,22 +216,21 @@ bool CCommandActions::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void CCommandActions::UpdateTree(const CCommandRoute& route, QMenu* menu) {
-    MenuItems& list = ItemsOf(menu);
-    for (Item& item : list.items)
+void CCommandActions::UpdateTree(const CCommandRoute& route, MenuItems& list) {
+    for (Item& item : Fresh(list).items)
         UpdateItem(route, item);
     for (const Submenu& sub : list.submenus)
-        UpdateTree(route, sub.menu);
+        UpdateTree(route, *sub.list);
 }
 
 void CCommandActions::UpdateMenu(QMenu* menu) {
     const CCommandRoute route = BeginPass();
-    for (Item& item : ItemsOf(menu).items)
+    for (Item& item : Fresh(ListOf(menu)).items)
         UpdateItem(route, item);
 }
 
 void CCommandActions::UpdateMenuTree(QMenu* menu) {
-    UpdateTree(BeginPass(), menu);
+    UpdateTree(BeginPass(), ListOf(menu));
 }
 
 bool CCommandActions::Execute(unsigned id) {

@@ -151,11 +151,16 @@ private:
         int slot = -1;
         void (*update)(CCmdTarget& target, CCmdUI& ui) = nullptr;
     };
+    struct MenuItems;
+    // The submenu's list goes only with the submenu, after its action has left this menu and
+    // made this list stale.
     struct Submenu {
         QAction* action;
         QMenu* menu;
+        MenuItems* list;
     };
     struct MenuItems {
+        QMenu* menu;
         std::vector<Item> items;
         std::vector<Submenu> submenus;
         bool stale = true;
@@ -168,8 +173,10 @@ private:
     // The route for one pass of updates; bumps the generation when its command maps changed.
     CCommandRoute BeginPass();
     void UpdateItem(const CCommandRoute& route, Item& item);
-    MenuItems& ItemsOf(QMenu* menu);
-    void UpdateTree(const CCommandRoute& route, QMenu* menu);
+    MenuItems& ListOf(QMenu* menu);
+    // Makes the list again if stale.
+    MenuItems& Fresh(MenuItems& list);
+    void UpdateTree(const CCommandRoute& route, MenuItems& list);
 
     QWidget* m_pParent;
     RouteProvider m_route;
