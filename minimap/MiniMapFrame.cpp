@@ -43,6 +43,7 @@ const CMiniMapPicture& CKromeditMiniView::Picture() const {
         if (const CKromeditDoc* doc = Document())
             m_picture.Update(*doc);
         m_bBehind = false;
+        m_bScaledStale = true;
     }
     return m_picture;
 }
@@ -116,11 +117,11 @@ void CKromeditMiniView::OnUpdate(CViewBase*, long, const Rect* hintRect) {
             return;
         // The shown pixels whose blocks hold the cells.
         const MiniMapShownSize shown = ShownMiniMapSize(m_picture.Width(), m_picture.Height());
-        const int w = m_picture.Width(), h = m_picture.Height();
-        const int left = cells.left * shown.width / w, top = cells.top * shown.height / h;
-        const int right = (cells.right * shown.width + w - 1) / w;
-        const int bottom = (cells.bottom * shown.height + h - 1) / h;
-        update(QRect(left, top, right - left, bottom - top));
+        const MiniMapPixels p = PixelsOfCells(m_picture.Width(), m_picture.Height(), shown,
+                                              cells.left, cells.top, cells.right, cells.bottom);
+        const QRect pixels(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        m_rcScaledDirty = m_rcScaledDirty.united(pixels);
+        update(pixels);
         return;
     }
     if (resized && doc->m_nWidth > 0 && doc->m_nHeight > 0) {
@@ -147,12 +148,24 @@ void CKromeditMiniView::paintEvent(QPaintEvent*) {
         m_colorTable[int(i)] = ToRgb(doc->m_colorTable[i]);
     const MiniMapShownSize shown = ShownMiniMapSize(m_picture.Width(), m_picture.Height());
     if (shown.width != m_picture.Width() || shown.height != m_picture.Height()) {
-        // Averaged anew at every paint, so that cycled colours show in the blocks too.
-        QImage scaled(shown.width, shown.height, QImage::Format_RGB32);
-        BlockAverage(m_picture.Bits(), m_picture.Stride(), m_picture.Width(), m_picture.Height(),
-                     m_colorTable.constData(), shown, reinterpret_cast<uint32_t*>(scaled.bits()),
-                     size_t(scaled.bytesPerLine()) / 4);
-        painter.drawImage(0, 0, scaled);
+        // Averaged anew when the colours turned, so that cycled colours show in the blocks too.
+        const QSize size(shown.width, shown.height);
+        if (m_bScaledStale || m_scaled.size() != size || m_scaledColours != m_colorTable) {
+            m_scaled = QImage(size, QImage::Format_RGB32);
+            m_scaledColours = m_colorTable;
+            m_rcScaledDirty = m_scaled.rect();
+            m_bScaledStale = false;
+        }
+        if (!m_rcScaledDirty.isEmpty()) {
+            const QRect& d = m_rcScaledDirty;
+            const MiniMapPixels area{d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
+            BlockAverage(m_picture.Bits(), m_picture.Stride(), m_picture.Width(),
+                         m_picture.Height(), m_colorTable.constData(), shown,
+                         reinterpret_cast<uint32_t*>(m_scaled.bits()),
+                         size_t(m_scaled.bytesPerLine()) / 4, &area);
+            m_rcScaledDirty = QRect();
+        }
+        painter.drawImage(0, 0, m_scaled);
         PaintFrame(painter);
         return;
     }

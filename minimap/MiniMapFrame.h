@@ -91,6 +91,13 @@ private:
     // Rebuilt whole when next needed, after updates that came while hidden.
     mutable CMiniMapPicture m_picture;
     mutable bool m_bBehind = false;
+    // The scaled picture of a large map, kept between paints: a paint averages again only the
+    // blocks changed since (m_rcScaledDirty), or all of it when the picture was rebuilt or the
+    // colours turned.
+    mutable bool m_bScaledStale = true;
+    QImage m_scaled;
+    QList<QRgb> m_scaledColours;
+    QRect m_rcScaledDirty;
     // The shown frame of the view, and the timer that follows the view's scrolling while the
     // mini-map is shown.
     QRect FrameFor(const Rect& cells) const;

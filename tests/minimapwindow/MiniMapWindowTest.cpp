@@ -9,6 +9,8 @@
 
 #include "document/KromeditDoc.h"
 #include "minimap/MiniMapFrame.h"
+#include "minimap/MiniMapPicture.h"
+#include "minimap/MiniMapScaling.h"
 #include "support/GameData.h"
 
 namespace {
@@ -293,6 +295,71 @@ private slots:
     }
 
     // Up to 256 cells a side one pixel a cell; above, the map scaled to fit 256 pixels.
+    // A large map's scaled picture is kept between paints and averaged again where cells
+    // changed: after random strokes and paints of parts of it, and after the colours turned,
+    // it shows what averaging the whole picture anew shows.
+    void AScaledPictureFollowsRandomStrokes() {
+        Editor editor(700, 300);
+        CKromeditDoc& doc = editor.doc;
+        editor.mapWindow->OnMiniMap();
+        const auto whole = [&doc]() {
+            CMiniMapPicture picture;
+            picture.Update(doc);
+            uint32_t colours[256];
+            for (int i = 0; i < 256; ++i)
+                colours[i] = qRgb(doc.m_colorTable[i].red, doc.m_colorTable[i].green,
+                                  doc.m_colorTable[i].blue);
+            const MiniMapShownSize shown = ShownMiniMapSize(doc.m_nWidth, doc.m_nHeight);
+            QImage image(shown.width, shown.height, QImage::Format_RGB32);
+            BlockAverage(picture.Bits(), picture.Stride(), picture.Width(), picture.Height(),
+                         colours, shown, reinterpret_cast<uint32_t*>(image.bits()),
+                         size_t(image.bytesPerLine()) / 4);
+            return image;
+        };
+        const uint8_t terrains[] = {kLightWater, kDarkWater, kLightGrass, kDarkGrass,
+                                    kLightDirt,  kTree,      kRock};
+        unsigned seed = 9;
+        const auto next = [&seed](unsigned n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        QCOMPARE(Shown(*editor.Mini()), whole());
+        for (int round = 0; round < 6; ++round) {
+            for (int stroke = 0; stroke < 12; ++stroke) {
+                uint8_t pattern[8];
+                std::fill(std::begin(pattern), std::end(pattern), terrains[next(sizeof terrains)]);
+                // Edges and corners of the map and of its blocks among them.
+                const int x = stroke % 4 == 0 ? int(next(2)) * 699 : int(next(700));
+                const int y = stroke % 4 == 1 ? int(next(2)) * 299 : int(next(300));
+                doc.SetTile(x, y, doc.FindTile(pattern, 32904));
+                if (stroke % 3 == 0)
+                    QCoreApplication::processEvents();
+            }
+            if (round == 3) {
+                // A cycled colour under the cells of the first block: it turns with the colours.
+                const uint16_t code = doc.m_pTiles[0];
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 3; ++x)
+                        doc.m_pTiles[size_t(y * 700 + x)] = code;
+                const unsigned megatile = doc.m_pTileGroups[code >> 4].megatiles[code & 15] & 0x7FF;
+                const unsigned reference =
+                    (doc.m_pMegatiles[megatile * 32] | doc.m_pMegatiles[megatile * 32 + 1] << 8) &
+                    0xFFFC;
+                doc.m_pMinitiles[reference * 16] = uint8_t(kCycledColorFirst);
+                doc.UpdateAllViews(nullptr);
+                const QImage before = Shown(*editor.Mini());
+                QCOMPARE(before, whole());
+                // Some steps leave the entry as it was; within a turn one changes it.
+                for (unsigned step = 0; step < kCycledColorCount && whole() == before; ++step)
+                    CycleColors(doc.m_palette, doc.m_colorTable);
+                editor.Mini()->View()->update();
+                QVERIFY(whole() != before);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(Shown(*editor.Mini()), whole());
+        }
+    }
+
     void LargeMapsAreScaledDownToFit_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
