@@ -10,6 +10,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/StandardIconStyle.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
@@ -173,7 +174,7 @@ bool CKromeditApp::CreateShell() {
     // The three-dimensional look of dialogs and controls: Qt's Windows style draws the raised
     // and sunken edges the program was made with, and draws them cheaply.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
+        QApplication::setStyle(new CStandardIconStyle(style));
     // The profile: the program's name and its store, then the recent files and the one setting.
     QCoreApplication::setApplicationName(QString::fromLatin1(res::kAppName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(res::kAppName));
