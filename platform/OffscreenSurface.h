@@ -3,6 +3,7 @@
 // paint exposes through the table straight into the window's pixels. Nothing 32-bit is kept:
 // converting only what is exposed costs less than keeping a 32-bit copy and copying it, and a
 // change of the colour table shows at the next present without touching the 8-bit pixels.
+// Holding tells where a change of some entries shows, so that only that part is presented again.
 //
 // Zoomed out (SetZoom with k > 1) it presents the surface k times smaller, each window pixel the
 // mean colour of a k x k block. That picture is kept in 32 bits and brought up to date only where
@@ -10,6 +11,9 @@
 // copy and no more than one at full size.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,14 +30,20 @@ public:
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    uint8_t* Bits() { return m_pBits.get(); }
-    const uint8_t* Bits() const { return m_pBits.get(); }
+    // Scroll may move the pixels' place in memory: ask again after it.
+    uint8_t* Bits() { return m_bits.Bits(); }
+    const uint8_t* Bits() const { return m_bits.Bits(); }
 
-    // Sets entries first .. first + count - 1 (clipped to 0..255); true when any changed.
-    bool SetColors(int first, int count, const QRgb* colors);
+    // Sets entries first .. first + count - 1 (clipped to 0..255); answers those that changed.
+    std::bitset<256> SetColors(int first, int count, const QRgb* colors);
 
-    // Moves the contents by (dx, dy); what is uncovered keeps old pixels until it is drawn.
-    // Zoomed, dx and dy are multiples of the zoom.
+    // The blocks of kBlock x kBlock pixels (counted from pixel 0, 0) that hold a pixel of one of
+    // indexes, each cut to r: where a change of those entries shows.
+    static constexpr int kBlock = 32;
+    QRegion Holding(const std::bitset<256>& indexes, const QRect& r) const;
+
+    // Moves the contents by (dx, dy); what is uncovered holds no defined pixels until it is
+    // drawn. Zoomed, dx and dy are multiples of the zoom.
     void Scroll(int dx, int dy);
 
     // 1 (each surface pixel presented as one pixel), 2, 4 or 8; the size must be a multiple.
@@ -52,16 +62,34 @@ public:
     void ConvertTo(const QRect& r, QRgb* to, size_t toStride) const;
 
 private:
+    // Rows of pixels that a scroll moves mostly by moving where they start: room is kept
+    // before and after them, and only when a move runs out of it are the bytes moved, back to
+    // the middle. A scroll by a line costs next to nothing instead of a copy of the whole.
+    class CShiftingRows {
+    public:
+        // rows x rowBytes bytes, all 0.
+        void Create(size_t rowBytes, size_t rows);
+        uint8_t* Bits() const { return m_pBits; }
+        // The contents by dx bytes and dy rows; what is uncovered is undefined.
+        void Shift(ptrdiff_t dx, ptrdiff_t dy);
+
+    private:
+        std::unique_ptr<uint8_t[]> m_pStore;
+        uint8_t* m_pBits = nullptr;
+        size_t m_nRowBytes = 0, m_nRows = 0, m_nRoom = 0;
+    };
+
     // The zoomed picture of what changed since the last present.
     void RefreshZoomed();
     void CopyZoomed(const QRect& r, QRgb* to, size_t toStride) const;
+    QRgb* Zoomed() const { return reinterpret_cast<QRgb*>(m_zoomed.Bits()); }
 
     int m_nWidth = 0;
     int m_nHeight = 0;
-    std::unique_ptr<uint8_t[]> m_pBits;
+    CShiftingRows m_bits;
     QRgb m_colors[256];
     QImage m_scratch; // for painters that do not draw into 32-bit memory
     int m_nZoom = 1;
-    std::unique_ptr<QRgb[]> m_pZoomed; // (width / zoom) x (height / zoom) when zoomed
-    QRect m_rcStale;                   // surface pixels whose zoomed picture is out of date
+    CShiftingRows m_zoomed; // (width / zoom) x (height / zoom) colours when zoomed
+    QRegion m_rgnStale;     // surface pixels whose zoomed picture is out of date
 };

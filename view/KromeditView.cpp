@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <vector>
 
@@ -77,7 +78,46 @@ CSplitter* CKromeditView::CreateSplitter(QWidget* parent, CKromeditDoc& doc,
 void CKromeditView::PresentAllViews(CKromeditDoc& doc) {
     for (CViewBase* view : doc.GetViews())
         if (auto* map = dynamic_cast<CKromeditView*>(view))
-            map->update(map->ClientRect());
+            map->PresentCycledColours();
+}
+
+void CKromeditView::PresentCycledColours() {
+    if (m_viewport.m_nSurfaceCols == 0 || !m_doc.HasMap())
+        return;
+    const QRegion turned = TakeCycledColours();
+    if (!turned.isEmpty())
+        update(turned);
+}
+
+QRegion CKromeditView::TakeCycledColours() {
+    QRgb cycled[kCycledColorCount];
+    for (unsigned i = 0; i < kCycledColorCount; ++i)
+        cycled[i] = ToRgb(m_doc.m_colorTable[kCycledColorFirst + i]);
+    const std::bitset<256> turned =
+        m_offscreen.SetColors(kCycledColorFirst, kCycledColorCount, cycled);
+    if (turned.none())
+        return QRegion();
+    // Every other pixel keeps its colour, and what the window holds there stays true.
+    ViewPoint source;
+    const QRect shown = ShownSurface(source);
+    const int k = m_viewport.Zoom();
+    const QRect inSurface((shown.left() + source.x) * k, (shown.top() + source.y) * k,
+                          shown.width() * k, shown.height() * k);
+    const QRegion found = m_offscreen.Holding(turned, inSurface);
+    std::vector<QRect> rects;
+    rects.reserve(size_t(found.rectCount()));
+    // Blocks of whole zoomed pixels: the divisions are exact.
+    for (const QRect& r : found)
+        rects.emplace_back(r.left() / k - source.x, r.top() / k - source.y, r.width() / k,
+                           r.height() / k);
+    QRegion changed;
+    changed.setRects(rects.data(), int(rects.size()));
+    // The cursor frame takes its colour from the table too.
+    if (!m_rcCursor.IsEmpty()) {
+        const QRect frame = ToClient(m_rcCursor);
+        changed += QRegion(frame) - frame.adjusted(1, 1, -1, -1);
+    }
+    return changed & ClientRect();
 }
 
 const CCommandMap& CKromeditView::GetCommandMap() const {
@@ -237,6 +277,7 @@ bool CKromeditView::OnScrollBy(QPoint delta, bool doScroll) {
     // Moved whether or not the window is shown, so that a hidden pane shows the right cells.
     const ViewPoint shift = m_viewport.ScrollTo(ViewPoint{to.x(), to.y()});
     m_offscreen.Scroll(shift.x, shift.y);
+    m_renderTarget.bits = m_offscreen.Bits();
     SetScrollPosition(to);
     // The window's pixels move with the map; only the uncovered part is painted anew.
     scroll(from.x() - to.x(), from.y() - to.y(), ClientRect());
@@ -337,33 +378,33 @@ void CKromeditView::OnDraw(QPainter& painter, const QRegion& region) {
             painter.fillRect(r, QColor::fromRgb(kBeyondMapColour));
         return;
     }
-    // The entries that colour cycling turns.
-    QRgb cycled[kCycledColorCount];
-    for (unsigned i = 0; i < kCycledColorCount; ++i)
-        cycled[i] = ToRgb(m_doc.m_colorTable[kCycledColorFirst + i]);
-    if (m_offscreen.SetColors(kCycledColorFirst, kCycledColorCount, cycled)) {
-        // The whole window shows the new colours, not only what this paint covers.
-        const QRegion rest = QRegion(ClientRect()) - region;
-        if (!rest.isEmpty())
-            update(rest);
-    }
+    // Colours that cycling turned and no present has shown yet: the whole window shows them,
+    // not only what this paint covers.
+    const QRegion rest = TakeCycledColours() - region;
+    if (!rest.isEmpty())
+        update(rest);
 
     if (!m_viewport.m_rcDirty.IsEmpty())
         RenderDirty(region);
 
-    const QPoint scroll = GetScrollPosition();
-    const ViewPoint source = m_viewport.CopySource(ViewPoint{scroll.x(), scroll.y()});
-    const int k = m_viewport.Zoom();
-    const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width() / k,
-                                m_offscreen.Height() / k);
-    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * m_viewport.CellSize(),
-                            m_doc.m_nHeight * m_viewport.CellSize());
-    const QRect shown = surfaceInClient & mapInClient;
+    ViewPoint source;
+    const QRect shown = ShownSurface(source);
     for (const QRect& r : region& shown)
         m_offscreen.Present(painter, r, r.topLeft() + QPoint(source.x, source.y));
     for (const QRect& r : region - shown)
         painter.fillRect(r, QColor::fromRgb(kBeyondMapColour));
     DrawCursorFrame(painter);
+}
+
+QRect CKromeditView::ShownSurface(ViewPoint& source) const {
+    const QPoint scroll = GetScrollPosition();
+    source = m_viewport.CopySource(ViewPoint{scroll.x(), scroll.y()});
+    const int k = m_viewport.Zoom();
+    const QRect surfaceInClient(-source.x, -source.y, m_offscreen.Width() / k,
+                                m_offscreen.Height() / k);
+    const QRect mapInClient(-scroll.x(), -scroll.y(), m_doc.m_nWidth * m_viewport.CellSize(),
+                            m_doc.m_nHeight * m_viewport.CellSize());
+    return surfaceInClient & mapInClient;
 }
 
 void CKromeditView::RenderDirty(const QRegion& painting) {

@@ -26,8 +26,8 @@
 // pane.
 //
 // Colour cycling: after CycleColors on a document's palette, PresentAllViews(doc) makes every
-// map view of that document present again through the updated colour table; nothing is
-// rendered anew.
+// map view of that document present again, through the updated colour table, the pixels whose
+// colour changed; nothing is rendered anew.
 #include <QPoint>
 #include <memory>
 #include <string>
@@ -127,6 +127,13 @@ private:
     void OnUpdateZoom(CCmdUI& ui);
 
     void RecreateSurface();
+    // The cycled entries of the document's colour table into the surface; where the window
+    // shows a pixel whose colour that changed (client pixels).
+    QRegion TakeCycledColours();
+    void PresentCycledColours();
+    // Where the client shows the surface (client pixels), and the surface's part at its
+    // top-left (window pixels of the surface).
+    QRect ShownSurface(ViewPoint& source) const;
     void OnDraw(QPainter& painter, const QRegion& region);
     void RenderDirty(const QRegion& painting);
     void DrawCursorFrame(QPainter& painter);

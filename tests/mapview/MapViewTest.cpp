@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/KromeditDoc.h"
+#include "document/Palette.h"
 #include "engine/Sprites.h"
 #include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
@@ -509,6 +510,108 @@ private slots:
             }
         }
         QVERIFY(cycled > 100);
+    }
+
+    // A cycling step presents only where colours changed, a scroll moves the window's pixels and
+    // paints the strip it uncovers: after any run of them, with steps pending over a scroll,
+    // every pane shows what a paint of the whole pane from scratch shows.
+    void cyclingAndScrollingLeaveWhatAFreshPaintShows() {
+        m_doc->AddUnit(12, 12, kSeaUnit - ID_UNIT_FIRST, 1);
+        m_doc->AddUnit(30, 9, kGroundUnit - ID_UNIT_FIRST, 0);
+        std::unique_ptr<CSplitter> splitter(
+            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
+        splitter->resize(800, 600);
+        splitter->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
+        QVERIFY(splitter->SplitColumn(390));
+        QVERIFY(splitter->SplitRow(290));
+        const auto pane = [&](int r, int c) {
+            return static_cast<CKromeditView*>(splitter->GetPane(r, c));
+        };
+        QVERIFY(pane(1, 1)->OnCommand(ID_VIEW_ZOOM_OUT));
+        pane(0, 0)->OnScrollBy(QPoint(100, 130));
+        pane(1, 1)->OnScrollBy(QPoint(40, 20));
+        // The cursor frame over the lake's shore in the first pane.
+        Move(pane(0, 0), QPoint(170, 150));
+        QVERIFY(!pane(0, 0)->GetCursorRect().IsEmpty());
+
+        const auto check = [&](const char* step) {
+            QCoreApplication::processEvents();
+            const QImage window = splitter->screen()
+                                      ->grabWindow(splitter->winId())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    CKromeditView* view = pane(r, c);
+                    const QImage fresh = view->grab(view->ClientRect())
+                                             .toImage()
+                                             .convertToFormat(QImage::Format_RGB32);
+                    const QPoint at = view->mapTo(splitter.get(), QPoint(0, 0));
+                    int off = 0;
+                    for (int y = 0; y < fresh.height(); ++y)
+                        for (int x = 0; x < fresh.width(); ++x)
+                            off += window.pixel(at + QPoint(x, y)) != fresh.pixel(x, y);
+                    QVERIFY2(off == 0, qPrintable(QString("%1: %2 pixels differ in pane %3, %4")
+                                                      .arg(step)
+                                                      .arg(off)
+                                                      .arg(r)
+                                                      .arg(c)));
+                }
+        };
+        const auto cycle = [&] {
+            CycleColors(m_doc->m_palette, m_doc->m_colorTable);
+            CKromeditView::PresentAllViews(*m_doc);
+        };
+        check("shown");
+        for (int i = 0; i < 3; ++i) {
+            cycle();
+            check("a step");
+        }
+        const std::pair<int, Qt::Key> keys[] = {{0, Qt::Key_Right}, {0, Qt::Key_Down},
+                                                {3, Qt::Key_Left},  {3, Qt::Key_Down},
+                                                {0, Qt::Key_Up},    {3, Qt::Key_Right}};
+        for (const auto& [index, key] : keys) {
+            CKromeditView* view = pane(index / 2, index % 2);
+            // A step whose paint is still pending when the window scrolls.
+            cycle();
+            view->setFocus();
+            QTest::keyClick(view, key);
+            check("a step, then a line");
+            QTest::keyClick(view, key);
+            cycle();
+            check("a line, then a step");
+        }
+        splitter->ScrollBarOf(pane(0, 0), Qt::Horizontal)
+            ->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        cycle();
+        check("a page and a step");
+    }
+
+    // With a table whose cycled entries are the nearest to white and to red, turning them
+    // changes the cursor frame's colour: the frame is presented again with them.
+    void cursorFrameTakesTurnedColours() {
+        for (unsigned i = 0; i < 256; ++i)
+            if (i < kCycledColorFirst || i >= kCycledColorFirst + kCycledColorCount)
+                m_doc->m_colorTable[i] = ColorQuad{uint8_t(i / 4), uint8_t(i / 8), 0, 0};
+        CKromeditView& view = ShowView();
+        Move(&view, QPoint(150, 150));
+        QVERIFY(!view.GetCursorRect().IsEmpty());
+        for (int step = 0; step < 3; ++step) {
+            m_doc->m_colorTable[40] = ColorQuad{uint8_t(240 + step), 240, 240, 0};
+            m_doc->m_colorTable[41] = ColorQuad{0, 0, uint8_t(230 + step * 5), 0};
+            CKromeditView::PresentAllViews(*m_doc);
+            const QImage window =
+                WindowPixels().copy(view.ClientRect()).convertToFormat(QImage::Format_RGB32);
+            const QImage fresh =
+                view.grab(view.ClientRect()).toImage().convertToFormat(QImage::Format_RGB32);
+            const Rect r = view.GetCursorRect();
+            const QPoint corner(r.left - view.GetScrollPosition().x(),
+                                r.top - view.GetScrollPosition().y());
+            const QRgb frame = window.pixel(corner) | 0xFF000000;
+            QVERIFY(frame == TableColour(*m_doc, 40) || frame == TableColour(*m_doc, 41));
+            QCOMPARE(window, fresh);
+        }
     }
 
     // Run by its own test with QT_SCALE_FACTOR=2.
