@@ -152,6 +152,16 @@ using FindInRuns = void (*)(const uint8_t*, size_t, int, int, const IndexRuns&, 
 constexpr FindInRuns kFindIn[] = {FindIn<1>, FindIn<2>, FindIn<3>, FindIn<4>,
                                   FindIn<5>, FindIn<6>, FindIn<7>, FindIn<8>};
 
+constexpr int kPrefetchWidth = 512;
+constexpr int kPrefetchRows = 8;
+
+// The cache lines of bytes bytes from p, for reading (0) or writing (1).
+template <int Write> void PrefetchLines(const void* p, size_t bytes) {
+    const uintptr_t end = uintptr_t(p) + bytes;
+    for (uintptr_t line = uintptr_t(p) & ~uintptr_t(63); line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), Write);
+}
+
 // Four pixels, two pairs from the table.
 inline void StoreTwoPairs(QRgb* to, const uint64_t* a, const uint64_t* b) {
 #ifdef __SSE2__
@@ -170,8 +180,9 @@ void COffscreenSurface::CShiftingRows::Create(size_t rowBytes, size_t rows) {
     m_nRowBytes = rowBytes;
     m_nRows = rows;
     const size_t size = rowBytes * rows;
-    // Half the size on either side: a scroll line by line moves the bytes once in many lines.
-    m_nRoom = size / 2;
+    // Up to 256 rows on either side: a scroll line by line moves the bytes once in several
+    // lines, and a big zoomed-out surface takes little more memory.
+    m_nRoom = std::min(size / 2, rowBytes * 256);
     m_pStore = std::make_unique<uint8_t[]>(size + 2 * m_nRoom + 1);
     m_pBits = m_pStore.get() + m_nRoom;
 }
@@ -358,6 +369,12 @@ void COffscreenSurface::ConvertTo(const QRect& r, QRgb* to, size_t toStride) con
     const int n = r.width();
     for (int y = r.top(); y <= r.bottom(); ++y, to += toStride) {
         const uint8_t* from = Bits() + size_t(y) * size_t(m_nWidth) + size_t(r.left());
+        // Narrow parts (a scroll's strip, cycled blocks) read and write a few bytes of many
+        // rows: fetch the rows ahead, or each waits for memory in turn.
+        if (n <= kPrefetchWidth && y + kPrefetchRows <= r.bottom()) {
+            PrefetchLines<0>(from + size_t(kPrefetchRows) * size_t(m_nWidth), size_t(n));
+            PrefetchLines<1>(to + size_t(kPrefetchRows) * toStride, size_t(n) * sizeof(QRgb));
+        }
         int x = 0;
         // Eight pixels from one load, in two 16-byte stores: the stores are what it waits on.
         for (; x + 8 <= n; x += 8) {
