@@ -144,6 +144,43 @@ CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
     return gone;
 }
 
+bool CUnitList::RemoveListed(std::vector<CKromUnit*>& units,
+                             const std::function<void(int, const CKromUnit&)>& removed,
+                             std::vector<std::unique_ptr<CKromUnit>>& gone) {
+    PutInListOrder(units);
+    std::vector<size_t> at;
+    at.reserve(units.size());
+    const auto byOrder = [](const std::unique_ptr<CKromUnit>& u, uint64_t order) {
+        return u->m_nOrder < order;
+    };
+    for (const CKromUnit* unit : units) {
+        const auto it = std::lower_bound(m_units.begin(), m_units.end(), unit->m_nOrder, byOrder);
+        if (it == m_units.end() || it->get() != unit ||
+            (!at.empty() && at.back() == size_t(it - m_units.begin())))
+            return false;
+        at.push_back(size_t(it - m_units.begin()));
+    }
+    std::vector<std::vector<CKromUnit*>*> buckets;
+    size_t kept = at.empty() ? m_units.size() : at.front();
+    for (size_t k = 0; k < at.size(); ++k) {
+        std::unique_ptr<CKromUnit>& unit = m_units[at[k]];
+        removed(int(at[k] - k), *unit);
+        unit->m_bLeaving = true;
+        Tally(*unit, -1);
+        buckets.push_back(&BucketOf(*unit));
+        gone.push_back(std::move(unit));
+        const size_t end = k + 1 < at.size() ? at[k + 1] : m_units.size();
+        for (size_t i = at[k] + 1; i < end; ++i)
+            m_units[kept++] = std::move(m_units[i]);
+    }
+    m_units.resize(kept);
+    std::sort(buckets.begin(), buckets.end());
+    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+    for (auto* bucket : buckets)
+        std::erase_if(*bucket, [](const CKromUnit* u) { return u->m_bLeaving; });
+    return true;
+}
+
 namespace {
 
 // The units kept, off the map's grid and in the buckets of the cells their corner may stand on.

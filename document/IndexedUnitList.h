@@ -33,6 +33,13 @@ public:
     // hands them over in list order.
     std::vector<std::unique_ptr<CKromUnit>>
     RemoveIf(const std::function<bool(const CKromUnit&)>& remove);
+    // The same for a few listed units known by address (each at most once), found by their
+    // order rather than by walking the list: only the units after the first of them move.
+    // `removed` hears of each in list order with its index as if those before it had gone.
+    // False, and nothing changes, when one of them is not where its order says.
+    bool RemoveListed(std::vector<CKromUnit*>& units,
+                      const std::function<void(int, const CKromUnit&)>& removed,
+                      std::vector<std::unique_ptr<CKromUnit>>& gone);
 
     // A unit marked stranded stays listed (and drawn) until the document takes out all such
     // units in one pass.

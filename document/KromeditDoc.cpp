@@ -80,6 +80,7 @@ void CKromeditDoc::DeleteContents() {
     m_pUndoTiles.reset();
     m_pCellMarks.reset();
     m_walkCells.clear();
+    m_strandedUnits.clear();
     m_pHistory.reset();
     UndoCopyUnknown();
 }

@@ -263,6 +263,8 @@ private:
     std::vector<CKromUnit*> m_nearUnits;
     int m_nStrandingBatch = 0;
     bool m_bStrandedWaiting = false;
+    // The units marked stranded since the batch began, in the order they were marked.
+    std::vector<CKromUnit*> m_strandedUnits;
     INewMapDialog* m_pNewMapDialog = nullptr;
     IPlayerTypesDialog* m_pPlayerTypesDialog = nullptr;
     int m_nUndoLevels = 1;

@@ -282,6 +282,21 @@ void CKromeditDoc::EndStrandingBatch() {
     if (m_nStrandingBatch > 0 || !m_bStrandedWaiting)
         return;
     m_bStrandedWaiting = false;
+    std::vector<CKromUnit*> stranded;
+    stranded.swap(m_strandedUnits);
+    // Many of the list are one walk of it; a few are found by their order.
+    if (stranded.size() * 16 < size_t(m_units.GetSize())) {
+        StepScope step(*this);
+        std::vector<std::unique_ptr<CKromUnit>> gone;
+        const auto removed = [this](int index, const CKromUnit& unit) {
+            if (m_pHistory)
+                m_pHistory->UnitRemoved(index, unit);
+        };
+        if (m_units.RemoveListed(stranded, removed, gone)) {
+            ForgetUnits(gone);
+            return;
+        }
+    }
     RemoveUnitsIf([](const CKromUnit& unit) { return CUnitList::IsStranded(unit); });
 }
 
@@ -347,6 +362,7 @@ void CKromeditDoc::SetTile(int x, int y, uint16_t code) {
         if (!CUnitList::IsStranded(*unit) &&
             !CanStayOnTerrain(unit->m_x, unit->m_y, unit->m_nType)) {
             CUnitList::MarkStranded(*unit);
+            m_strandedUnits.push_back(unit);
             removed = m_bStrandedWaiting = true;
         }
     if (m_nStrandingBatch == 0)
