@@ -275,8 +275,9 @@ void CMapRenderer::DrawOilOverlay(const CKromeditDoc& doc, const Surface& surfac
     if (!doc.m_pSquares || !doc.m_pOil)
         return;
     const int shiftX = originX * kCellPixels, shiftY = originY * kCellPixels;
-    const uint8_t green = NearestColour(doc.m_colorTable, 0, 255, 0);
-    const uint8_t black = NearestColour(doc.m_colorTable, 0, 0, 0);
+    // Looked up at the first oil found: most renders meet none.
+    bool found = false;
+    uint8_t green = 0, black = 0;
     for (int y = reach.top + (reach.top & 1); y < reach.bottom; y += 2) {
         for (int x = reach.left + (reach.left & 1); x < reach.right; x += 2) {
             const size_t at = size_t(y) * size_t(doc.m_nWidth) + size_t(x);
@@ -285,6 +286,11 @@ void CMapRenderer::DrawOilOverlay(const CKromeditDoc& doc, const Surface& surfac
             const unsigned amount = doc.OilAmount(x, y);
             if (amount == 0)
                 continue;
+            if (!found) {
+                found = true;
+                green = NearestColour(doc.m_colorTable, 0, 255, 0);
+                black = NearestColour(doc.m_colorTable, 0, 0, 0);
+            }
             const int X = x * kCellPixels - shiftX, Y = y * kCellPixels - shiftY;
             DrawNumber(surface, Rect(X, Y, X + kCellPixels, Y + kCellPixels), amount / kOilPerLevel,
                        green);
