@@ -78,14 +78,16 @@ QAction* CCommandActions::Action(unsigned id) {
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     m_pParent->addAction(action);
-    m_actions.emplace(id, action);
+    Applied& applied = m_actions.emplace(id, Command{action, {}}).first->second.applied;
+    // Whoever changed it (a click toggles a check mark), the next update asks Qt again.
+    connect(action, &QAction::changed, this, [&applied] { applied.valid = false; });
     m_bIdleStale = true;
     return action;
 }
 
 QAction* CCommandActions::FindAction(unsigned id) const {
     const auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
+    return it == m_actions.end() ? nullptr : it->second.action;
 }
 
 CCmdTarget* CCommandActions::Handler(unsigned id, const CCommandEntry*& entry) const {
@@ -117,6 +119,23 @@ void CCommandActions::Apply(QAction* action, const CCmdUI& ui) {
         action->setText(*ui.m_text);
     else if (ui.m_pLatin1Text && action->text() != QLatin1StringView(ui.m_pLatin1Text))
         action->setText(QString::fromLatin1(ui.m_pLatin1Text));
+}
+
+void CCommandActions::Apply(QAction* action, const CCmdUI& ui, Applied& applied) {
+    if (applied.valid && applied.enabled == ui.m_bEnabled &&
+        (!ui.m_checked || (applied.checkable && applied.checked == *ui.m_checked)) &&
+        (ui.m_text ? applied.text == *ui.m_text
+                   : !ui.m_pLatin1Text || applied.text == QLatin1StringView(ui.m_pLatin1Text)))
+        return;
+    Apply(action, ui);
+    // After the setters, whose changes have just made it invalid.
+    applied = {true, ui.m_bEnabled, action->isCheckable(), action->isChecked(), action->text()};
+}
+
+CCommandActions::Item CCommandActions::ItemOf(QAction* action, unsigned id) {
+    const auto it = m_actions.find(id);
+    return {action, id,
+            it != m_actions.end() && it->second.action == action ? &it->second.applied : nullptr};
 }
 
 void CCommandActions::UpdateCommand(unsigned id) {
@@ -157,7 +176,10 @@ void CCommandActions::UpdateItem(const CCommandRoute& route, Item& item) {
         item.update(*route.targets[item.slot], ui);
     else
         ui.m_bEnabled = false;
-    Apply(item.action, ui);
+    if (item.applied)
+        Apply(item.action, ui, *item.applied);
+    else
+        Apply(item.action, ui);
 }
 
 CCommandActions::MenuItems& CCommandActions::ListOf(QMenu* menu) {
@@ -181,7 +203,7 @@ CCommandActions::MenuItems& CCommandActions::Fresh(MenuItems& list) {
         if (listing.submenu)
             list.submenus.push_back({action, listing.submenu, &ListOf(listing.submenu)});
         else if (listing.id != 0)
-            list.items.push_back({action, listing.id});
+            list.items.push_back(ItemOf(action, listing.id));
     }
     list.stale = false;
     return list;
@@ -265,7 +287,7 @@ void CCommandActions::OnIdle() {
         std::set<unsigned> seen;
         for (unsigned id : m_idleCommands)
             if (QAction* action = FindAction(id); action && seen.insert(id).second)
-                m_idleItems.push_back({action, id});
+                m_idleItems.push_back(ItemOf(action, id));
         m_bIdleStale = false;
     }
     if (m_idleItems.empty())

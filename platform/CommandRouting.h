@@ -142,11 +142,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the last update left on one of our actions, until the action reports a change: an
+    // update that would set the same again need not ask Qt. Our actions have no icon text, so
+    // text() is the text last set.
+    struct Applied {
+        bool valid = false;
+        bool enabled = false;
+        bool checkable = false;
+        bool checked = false;
+        QString text;
+    };
+    struct Command {
+        QAction* action;
+        Applied applied;
+    };
     // An item to update: its action and command, and which target of the route has the command
     // with its rule, as last found (again once the route's targets have other command maps).
     struct Item {
         QAction* action;
         unsigned id;
+        // Null for an action not made here.
+        Applied* applied = nullptr;
         unsigned generation = 0;
         int slot = -1;
         void (*update)(CCmdTarget& target, CCmdUI& ui) = nullptr;
@@ -169,6 +185,9 @@ private:
     // The target on the route that has id, and its entry; null when none has it.
     CCmdTarget* Handler(unsigned id, const CCommandEntry*& entry) const;
     static void Apply(QAction* action, const CCmdUI& ui);
+    static void Apply(QAction* action, const CCmdUI& ui, Applied& applied);
+    // The item of action for command id.
+    Item ItemOf(QAction* action, unsigned id);
     void OnIdle();
     // The route for one pass of updates; bumps the generation when its command maps changed.
     CCommandRoute BeginPass();
@@ -180,7 +199,7 @@ private:
 
     QWidget* m_pParent;
     RouteProvider m_route;
-    std::map<unsigned, QAction*> m_actions;
+    std::map<unsigned, Command> m_actions;
     std::vector<unsigned> m_idleCommands;
     // Each id once, in the order first asked for.
     std::vector<Item> m_idleItems;

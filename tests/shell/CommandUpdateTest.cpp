@@ -122,10 +122,11 @@ std::vector<QAction*> CommandActions(CMainFrame& main) {
 // route's order.
 struct TargetA : CCmdTarget {
     bool on = true;
+    const char* two = "A two";
     void Rule(CCmdUI& ui) {
         ui.Enable(on);
         ui.SetCheck(ui.m_nID == 2);
-        ui.SetLatin1Text(ui.m_nID == 2 ? "A two" : "A one");
+        ui.SetLatin1Text(ui.m_nID == 2 ? two : "A one");
     }
     const CCommandMap& GetCommandMap() const override {
         static const CCommandMap map{CCommandEntry::Bind<&TargetA::DoNothing, &TargetA::Rule>(1),
@@ -196,6 +197,7 @@ private slots:
                 break;
             case 1:
                 actions[0]->setSeparator(true);
+                a1.two = "A second";
                 break;
             case 2:
                 actions[0]->setSeparator(false);
@@ -207,6 +209,13 @@ private slots:
             case 4:
                 sub.removeAction(extra);
                 menu.insertAction(actions[0], extra);
+                break;
+            case 5:
+                // Changed behind the updates' back: they set it again.
+                actions[2]->setEnabled(false);
+                actions[2]->setChecked(true);
+                actions[2]->setText(QStringLiteral("changed"));
+                menu.addAction(actions[2]);
                 break;
             }
             ComparePasses(commands, menus, actions, r.step);
@@ -270,6 +279,11 @@ private slots:
         run(ID_TOOL_OIL, "Oil");
         run(ID_SHAPE_POINT, "point");
         run(ID_TOOL_GRASS, "Grass");
+        // A click on a checked item takes its check mark off before the command comes.
+        commands.FindAction(ID_TOOL_GRASS)->trigger();
+        check("Grass clicked again");
+        commands.FindAction(ID_SHADE_DARK)->trigger();
+        check("Dark clicked again");
 
         // A stroke with the history on, undone and redone.
         EditorSettings settings = app->Settings();
