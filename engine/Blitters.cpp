@@ -1,10 +1,14 @@
 #include "engine/Blitters.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -147,6 +151,56 @@ void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
             dst[i] = Shifted(src[i], shift);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KROMEDIT_WIDE_BLEND 1
+__attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const uint8_t* m,
+                                                         const uint8_t* d, __m256i add) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i isOwner = _mm256_cmpeq_epi8(
+        _mm256_and_si256(_mm256_sub_epi8(p, _mm256_set1_epi8(static_cast<char>(208))),
+                         _mm256_set1_epi8(static_cast<char>(0xFC))),
+        _mm256_setzero_si256());
+    p = _mm256_add_epi8(p, _mm256_and_si256(isOwner, add));
+    return _mm256_blendv_epi8(under, p, k);
+}
+
+// The rows of a frame 32 pixels at a time, where the processor has the instructions for it.
+__attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const uint8_t* mask,
+                                                   size_t frameWidth, uint8_t* dst, size_t pitch,
+                                                   int rows, int width, uint8_t shift) {
+    const __m256i add = _mm256_set1_epi8(static_cast<char>(shift));
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* s = pixels + static_cast<size_t>(r) * frameWidth;
+        const uint8_t* m = mask + static_cast<size_t>(r) * frameWidth;
+        uint8_t* d = dst + static_cast<size_t>(r) * pitch;
+        if (width < 32) {
+            BlendRow(s, m, d, width, shift);
+            continue;
+        }
+        const int last = width - 32;
+        const __m256i tail = BlendWide(s + last, m + last, d + last, add);
+        for (int i = 0; i < last; i += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                BlendWide(s + i, m + i, d + i, add));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), tail);
+    }
+}
+
+#endif
+
+std::atomic<bool> s_wideAllowed{true};
+
+bool WideBlend() {
+#if defined(KROMEDIT_WIDE_BLEND)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && s_wideAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 void TranslateRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
                   uint8_t* __restrict dst, int width, const uint8_t* __restrict tr) {
     for (int i = 0; i < width; ++i)
@@ -155,6 +209,11 @@ void TranslateRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
 }
 
 } // namespace
+
+bool SetWideBlitting(bool allowed) {
+    s_wideAllowed.store(allowed, std::memory_order_relaxed);
+    return WideBlend();
+}
 
 void SetCurrentSurface(const Surface* surface) {
     s_surface = surface;
@@ -215,6 +274,16 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
             _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
         }
+    }
+#endif
+#if defined(KROMEDIT_WIDE_BLEND)
+    if (owner && WideBlend()) {
+        const size_t at = static_cast<size_t>(clip->top) * static_cast<size_t>(frame->width) +
+                          static_cast<size_t>(clip->left);
+        BlendRowsWide(pixels + at, mask + at, static_cast<size_t>(frame->width),
+                      s_surface->bits + static_cast<size_t>(y) * pitch + x, pitch, clip->height,
+                      clip->width, shift);
+        return;
     }
 #endif
     for (int r = 0; r < clip->height; ++r) {

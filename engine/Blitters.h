@@ -33,3 +33,6 @@ void BlitFrameMirrored(int x, int y, const SpriteFrame* frame, const ClipBox* cl
 // The same pixels as BlitFrame (or BlitFrameMirrored) draw from the frame the decoded one came
 // from, 16 at a time where the translation table only recolours the owner entries.
 void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* clip, bool mirrored);
+// Whether BlitDecodedFrame may use the processor's wider vector instructions where it has them
+// (allowed at start); the pixels are the same either way. True if they are used now.
+bool SetWideBlitting(bool allowed);

@@ -80,6 +80,12 @@ protected:
         uint8_t* tr = ColourTranslation();
         for (int i = 0; i < 256; ++i)
             tr[i] = uint8_t(i);
+        SetWideBlitting(true);
+    }
+    // Both ways of blending where the processor has the wide one, else the one it has.
+    static std::vector<bool> Widths() {
+        const bool wide = SetWideBlitting(true);
+        return wide ? std::vector<bool>{false, true} : std::vector<bool>{false};
     }
 };
 
@@ -112,51 +118,57 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
     }
     const Bytes sprite = BuildSprite(layout);
     DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
-    for (const Translation& t : translations) {
-        SCOPED_TRACE(t.name);
-        TearDown();
-        t.set();
-        for (unsigned f = 0; f < layout.records.size(); ++f) {
-            const SpriteFrame frame = GetSpriteFrame(sprite.data(), f, nullptr, nullptr);
-            for (const ClipBox& clip : ClipsOf(frame.width, frame.height))
-                for (bool mirrored : {false, true}) {
-                    Drawn plain, fast;
-                    DrawBoth(frame, decoded[f], clip, mirrored, plain, fast);
-                    ASSERT_EQ(plain.bits, fast.bits)
-                        << "frame " << f << " mirrored " << mirrored << " left " << clip.left
-                        << " top " << clip.top << " width " << clip.width;
-                }
+    for (const bool wide : Widths())
+        for (const Translation& t : translations) {
+            SCOPED_TRACE(t.name);
+            SCOPED_TRACE(wide ? "wide" : "narrow");
+            TearDown();
+            SetWideBlitting(wide);
+            t.set();
+            for (unsigned f = 0; f < layout.records.size(); ++f) {
+                const SpriteFrame frame = GetSpriteFrame(sprite.data(), f, nullptr, nullptr);
+                for (const ClipBox& clip : ClipsOf(frame.width, frame.height))
+                    for (bool mirrored : {false, true}) {
+                        Drawn plain, fast;
+                        DrawBoth(frame, decoded[f], clip, mirrored, plain, fast);
+                        ASSERT_EQ(plain.bits, fast.bits)
+                            << "frame " << f << " mirrored " << mirrored << " left " << clip.left
+                            << " top " << clip.top << " width " << clip.width;
+                    }
+            }
         }
-    }
     GuardedFree(decoded);
 }
 
 // Rows are drawn in chunks with an overlapping last one: every drawn width, at both edges.
 TEST_F(DecodedBlit, EveryClipWidthDrawsAsItsRuns) {
     std::mt19937 rng(77);
-    constexpr int kWidth = 70, kHeight = 3;
+    constexpr int kWidth = 100, kHeight = 3;
     std::vector<Bytes> rows;
     for (int r = 0; r < kHeight; ++r)
         rows.push_back(RandomRow(rng, kWidth));
-    SpriteLayout layout{80, 12, {{0, 0, kWidth, kHeight, 0}}, {EncodeFrameRows(rows)}};
+    SpriteLayout layout{kWidth, 12, {{0, 0, kWidth, kHeight, 0}}, {EncodeFrameRows(rows)}};
     const Bytes sprite = BuildSprite(layout);
     DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
     const SpriteFrame frame = GetSpriteFrame(sprite.data(), 0, nullptr, nullptr);
     SetPlayerColours(5);
-    for (int width = 1; width <= kWidth; ++width)
-        for (const int left : {0, kWidth - width})
-            for (bool mirrored : {false, true}) {
-                const ClipBox clip{int16_t(left),
-                                   0,
-                                   int16_t(left + width - 1),
-                                   int16_t(kHeight - 1),
-                                   int16_t(width),
-                                   int16_t(kHeight)};
-                Drawn plain, fast;
-                DrawBoth(frame, *decoded, clip, mirrored, plain, fast);
-                ASSERT_EQ(plain.bits, fast.bits)
-                    << "width " << width << " left " << left << " mirrored " << mirrored;
-            }
+    for (const bool wide : Widths())
+        for (int width = 1; width <= kWidth; ++width)
+            for (const int left : {0, kWidth - width})
+                for (bool mirrored : {false, true}) {
+                    const ClipBox clip{int16_t(left),
+                                       0,
+                                       int16_t(left + width - 1),
+                                       int16_t(kHeight - 1),
+                                       int16_t(width),
+                                       int16_t(kHeight)};
+                    Drawn plain, fast;
+                    SetWideBlitting(wide);
+                    DrawBoth(frame, *decoded, clip, mirrored, plain, fast);
+                    ASSERT_EQ(plain.bits, fast.bits)
+                        << "width " << width << " left " << left << " mirrored " << mirrored
+                        << " wide " << wide;
+                }
     GuardedFree(decoded);
 }
 
