@@ -267,8 +267,9 @@ std::bitset<256> COffscreenSurface::SetColors(int first, int count, const QRgb* 
         changed.set(size_t(index));
     }
     // Zoomed, the blocks that hold a changed entry are averaged again.
-    if (changed.any() && m_nZoom > 1)
-        m_rgnStale |= Holding(changed, QRect(0, 0, m_nWidth, m_nHeight));
+    const QRect whole(0, 0, m_nWidth, m_nHeight);
+    if (changed.any() && m_nZoom > 1 && !(QRegion(whole) - m_rgnStale).isEmpty())
+        m_rgnStale |= Holding(changed, whole);
     return changed;
 }
 
@@ -276,6 +277,8 @@ QRegion COffscreenSurface::Holding(const std::bitset<256>& indexes, const QRect&
     const QRect area = r & QRect(0, 0, m_nWidth, m_nHeight);
     if (area.isEmpty() || indexes.none())
         return QRegion();
+    if (indexes.all())
+        return QRegion(area);
     // Runs of entries, with short gaps taken in: a pixel of an unchanged entry found as well
     // is presented again unchanged, and each run costs a pass.
     IndexRuns runs;

@@ -287,6 +287,10 @@ private slots:
             << true;
         QTest::newRow("a run with gaps") << QList<int>{38, 40, 44, 55} << false;
         QTest::newRow("far apart") << QList<int>{0, 128, 255} << true;
+        QList<int> every;
+        for (int i = 0; i < 256; ++i)
+            every.append(i);
+        QTest::newRow("every entry") << every << true;
         QTest::newRow("scattered")
             << QList<int>{1, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200} << false;
     }
