@@ -166,12 +166,53 @@ __attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const
     return _mm256_blendv_epi8(under, p, k);
 }
 
+__attribute__((target("avx2"))) inline __m256i Pair(const uint8_t* low, const uint8_t* high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// 16 pixels of two rows, the first row's in the low half.
+__attribute__((target("avx2"))) inline __m256i BlendPair(const uint8_t* s0, const uint8_t* s1,
+                                                         const uint8_t* m0, const uint8_t* m1,
+                                                         const uint8_t* d0, const uint8_t* d1,
+                                                         __m256i add) {
+    __m256i p = Pair(s0, s1);
+    const __m256i k = Pair(m0, m1);
+    const __m256i under = Pair(d0, d1);
+    const __m256i isOwner = _mm256_cmpeq_epi8(
+        _mm256_and_si256(_mm256_sub_epi8(p, _mm256_set1_epi8(static_cast<char>(208))),
+                         _mm256_set1_epi8(static_cast<char>(0xFC))),
+        _mm256_setzero_si256());
+    p = _mm256_add_epi8(p, _mm256_and_si256(isOwner, add));
+    return _mm256_blendv_epi8(under, p, k);
+}
+
 // The rows of a frame 32 pixels at a time, where the processor has the instructions for it.
 __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const uint8_t* mask,
                                                    size_t frameWidth, uint8_t* dst, size_t pitch,
                                                    int rows, int width, uint8_t shift) {
     const __m256i add = _mm256_set1_epi8(static_cast<char>(shift));
-    for (int r = 0; r < rows; ++r) {
+    int r = 0;
+    if (width >= 16 && width < 32) {
+        // Narrow rows two at a time, one in each half: the first 16 pixels of both, then the
+        // last 16 (blended before the first are stored, as in BlendRow).
+        const int last = width - 16;
+        for (; r + 1 < rows; r += 2) {
+            const size_t a = static_cast<size_t>(r) * frameWidth, b = a + frameWidth;
+            uint8_t* d0 = dst + static_cast<size_t>(r) * pitch;
+            uint8_t* d1 = d0 + pitch;
+            const __m256i tail = BlendPair(pixels + a + last, pixels + b + last, mask + a + last,
+                                           mask + b + last, d0 + last, d1 + last, add);
+            const __m256i head = BlendPair(pixels + a, pixels + b, mask + a, mask + b, d0, d1, add);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), _mm256_castsi256_si128(head));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), _mm256_extracti128_si256(head, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + last), _mm256_castsi256_si128(tail));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + last),
+                             _mm256_extracti128_si256(tail, 1));
+        }
+    }
+    for (; r < rows; ++r) {
         const uint8_t* s = pixels + static_cast<size_t>(r) * frameWidth;
         const uint8_t* m = mask + static_cast<size_t>(r) * frameWidth;
         uint8_t* d = dst + static_cast<size_t>(r) * pitch;
