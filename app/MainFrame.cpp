@@ -81,9 +81,6 @@ int CMainFrame::OnCreate() {
     CreateActions();
     CreateToolBar();
     CreateStatusBar();
-    m_pCheckList = new CCheckListDock(this);
-    addDockWidget(Qt::RightDockWidgetArea, m_pCheckList);
-    m_pCheckList->hide();
     CreateMenus();
     OnActiveChildChanged();
 
@@ -367,12 +364,31 @@ void CMainFrame::OnViewToolbar() {
     m_pToolBar->setVisible(!m_pToolBar->isVisible());
 }
 
+CCheckListDock* CMainFrame::MakeCheckList() {
+    // Made when first asked for: until then it would only wait, hidden, and making it is a
+    // good part of the start-up.
+    if (!m_pCheckList) {
+        m_pCheckList = new CCheckListDock(this);
+        m_pCheckList->hide();
+        addDockWidget(Qt::RightDockWidgetArea, m_pCheckList);
+        m_pCheckList->SetMapWindow(ActiveChild());
+    }
+    return m_pCheckList;
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    // The toolbar's context menu lists the dock too.
+    MakeCheckList();
+    return QMainWindow::createPopupMenu();
+}
+
 void CMainFrame::OnViewCheckList() {
+    MakeCheckList();
     m_pCheckList->setVisible(m_pCheckList->isHidden());
 }
 
 void CMainFrame::OnUpdateViewCheckList(CCmdUI& ui) {
-    ui.SetCheck(!m_pCheckList->isHidden());
+    ui.SetCheck(m_pCheckList && !m_pCheckList->isHidden());
 }
 
 void CMainFrame::OnViewStatusBar() {

@@ -39,6 +39,7 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QStatusBar* StatusBar() const { return m_pStatusBar; }
     QLabel* StatusPane(int pane) const;
+    // Null until View > Check List first shows it.
     CCheckListDock* CheckList() const { return m_pCheckList; }
     // The top-level menus the menu bar shows: the map-open menus while a map window is active,
     // else the no-map ones.
@@ -62,6 +63,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    QMenu* createPopupMenu() override;
 
 private:
     // The steps of OnCreate.
@@ -75,6 +77,7 @@ private:
     void OnViewStatusBar();
     void OnUpdateViewToolbar(CCmdUI& ui);
     void OnUpdateViewStatusBar(CCmdUI& ui);
+    CCheckListDock* MakeCheckList();
     void OnViewCheckList();
     void OnUpdateViewCheckList(CCmdUI& ui);
     void OnWindowCascade();

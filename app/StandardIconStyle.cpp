@@ -1,10 +1,94 @@
 #include "app/StandardIconStyle.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 #include <QWidget>
 
+namespace {
+
+// An icon that is read from the style when something first looks at it: most standard icons a
+// window asks for (its window menu's, a hidden dock's) are never shown.
+class CDeferredIconEngine : public QIconEngine {
+public:
+    CDeferredIconEngine(const CStandardIconStyle* style, CStandardIconStyle::Key key,
+                        QStyle::StandardPixmap which, const QStyleOption* option)
+        : m_style(style), m_key(std::move(key)), m_which(which), m_bOption(option) {
+        if (option) {
+            m_option = *option;
+            // What it styled may be gone by then; no icon looks at it.
+            m_option.styleObject = nullptr;
+        }
+    }
+
+    // As the style's own icons paint: their pixmap for the rectangle, drawn into all of it.
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, Icon().pixmap(rect.size(), ratio, mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
+        Icon();
+        m_icon.addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode,
+                 QIcon::State state) override {
+        Icon();
+        m_icon.addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("kromedit-deferred-standard-icon"); }
+    QIconEngine* clone() const override { return new CDeferredIconEngine(*this); }
+
+private:
+    CDeferredIconEngine(const CDeferredIconEngine& other) = default;
+
+    const QIcon& Icon() {
+        if (!m_bLoaded) {
+            // The style outlives what it styles; a style replaced in between has no icon here.
+            if (m_style)
+                m_icon = m_style->Loaded(m_key, m_which, m_bOption ? &m_option : nullptr, nullptr);
+            m_bLoaded = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<const CStandardIconStyle> m_style;
+    CStandardIconStyle::Key m_key;
+    QStyle::StandardPixmap m_which;
+    bool m_bOption;
+    QStyleOption m_option;
+    QIcon m_icon;
+    bool m_bLoaded = false;
+};
+
+} // namespace
+
 CStandardIconStyle::CStandardIconStyle(QStyle* base) : QProxyStyle(base) {}
+
+const QIcon& CStandardIconStyle::Loaded(const Key& key, StandardPixmap icon,
+                                        const QStyleOption* option, const QWidget* widget) const {
+    auto found = m_icons.find(key);
+    if (found == m_icons.end())
+        found = m_icons.emplace(key, QProxyStyle::standardIcon(icon, option, widget)).first;
+    return found->second;
+}
 
 QIcon CStandardIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                        const QWidget* widget) const {
@@ -15,7 +99,13 @@ QIcon CStandardIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* 
     const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
     const Key key{int(icon), int(direction), state, colours, ratio, QIcon::themeName()};
     auto found = m_icons.find(key);
-    if (found == m_icons.end())
-        found = m_icons.emplace(key, QProxyStyle::standardIcon(icon, option, widget)).first;
-    return found->second;
+    if (found != m_icons.end())
+        return found->second;
+    // Deferred only where reading it later cannot differ: asked with no option or a plain one
+    // (kept whole), at a ratio that the widget's screen does not change, and with no icon theme
+    // (whose icons paint in their own way).
+    if ((option && option->type != QStyleOption::SO_Default) || ratio != 1.0 ||
+        !QIcon::themeName().isEmpty())
+        return Loaded(key, icon, option, widget);
+    return QIcon(new CDeferredIconEngine(this, key, icon, option));
 }
