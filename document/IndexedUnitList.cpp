@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kBucketShift = 4; // 16 x 16 cells a bucket
+// 8 x 8 cells a bucket: at a unit a cell, wider ones make a small search pass over hundreds.
+constexpr int kBucketShift = 3;
 constexpr int kGridBuckets = kMaxMapSize >> kBucketShift;
 static_assert(kGridBuckets << kBucketShift == kMaxMapSize);
 
