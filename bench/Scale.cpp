@@ -125,9 +125,15 @@ void CheckIdle(benchmark::State& state, int size, int units) {
     OpenScaleMap map(size, units);
     if (!map.Ready(state))
         return;
-    CCheckListDock& dock = *map.Main().CheckList();
-    dock.show();
+    // View > Check List makes the list when first asked and shows it.
+    if (!map.Main().CheckList() || map.Main().CheckList()->isHidden())
+        map.Main().Commands().Execute(ID_VIEW_CHECK_LIST);
     Flush();
+    if (!map.Main().CheckList()) {
+        state.SkipWithError("View > Check List made no check list");
+        return;
+    }
+    CCheckListDock& dock = *map.Main().CheckList();
     int click = 0;
     for (auto _ : state) {
         const QPoint at = NextPaintCell(state, map, click++);
