@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #ifdef __SSE2__
@@ -176,15 +177,29 @@ inline void StoreTwoPairs(QRgb* to, const uint64_t* a, const uint64_t* b) {
 
 } // namespace
 
+void COffscreenSurface::CShiftingRows::FreeBytes::operator()(uint8_t* p) const {
+    std::free(p);
+}
+
 void COffscreenSurface::CShiftingRows::Create(size_t rowBytes, size_t rows) {
     m_nRowBytes = rowBytes;
     m_nRows = rows;
-    const size_t size = rowBytes * rows;
-    // Up to 256 rows on either side: a scroll line by line moves the bytes once in several
-    // lines, and a big zoomed-out surface takes little more memory.
-    m_nRoom = std::min(size / 2, rowBytes * 256);
-    m_pStore = std::make_unique<uint8_t[]>(size + 2 * m_nRoom + 1);
-    m_pBits = m_pStore.get() + m_nRoom;
+    m_pStore.reset();
+    Allocate(0);
+}
+
+void COffscreenSurface::CShiftingRows::Allocate(size_t room) {
+    const size_t size = m_nRowBytes * m_nRows;
+    // Zeroed by calloc: pages of room that no scroll reaches take no memory.
+    std::unique_ptr<uint8_t[], FreeBytes> store(
+        static_cast<uint8_t*>(std::calloc(size + 2 * room + 1, 1)));
+    if (!store)
+        throw std::bad_alloc();
+    if (m_pStore)
+        std::memcpy(store.get() + room, m_pBits, size);
+    m_pStore = std::move(store);
+    m_pBits = m_pStore.get() + room;
+    m_nRoom = room;
 }
 
 void COffscreenSurface::CShiftingRows::Shift(ptrdiff_t dx, ptrdiff_t dy) {
@@ -196,6 +211,12 @@ void COffscreenSurface::CShiftingRows::Shift(ptrdiff_t dx, ptrdiff_t dy) {
     // the end of a neighbouring row, or room, all of it uncovered.
     const ptrdiff_t by = -(dx + dy * width);
     const ptrdiff_t size = width * rows;
+    // Up to 256 rows on either side, given at the first move that fits in them: a surface
+    // scrolled by lines then moves its bytes once in several lines, one only shown or scrolled
+    // by pages takes no more memory.
+    const size_t room = std::min(size_t(size) / 2, m_nRowBytes * 256);
+    if (m_nRoom == 0 && size_t(std::abs(by)) <= room)
+        Allocate(room);
     const ptrdiff_t at = (m_pBits - m_pStore.get()) + by;
     if (at >= 0 && at + size <= size + 2 * ptrdiff_t(m_nRoom)) {
         m_pBits = m_pStore.get() + at;

@@ -74,7 +74,12 @@ private:
         void Shift(ptrdiff_t dx, ptrdiff_t dy);
 
     private:
-        std::unique_ptr<uint8_t[]> m_pStore;
+        // A new store with room bytes on either side, holding the same bytes.
+        void Allocate(size_t room);
+        struct FreeBytes {
+            void operator()(uint8_t* p) const;
+        };
+        std::unique_ptr<uint8_t[], FreeBytes> m_pStore;
         uint8_t* m_pBits = nullptr;
         size_t m_nRowBytes = 0, m_nRows = 0, m_nRoom = 0;
     };

@@ -2,6 +2,7 @@
 // entries, each against a plain model of the same pixels on random surfaces and palettes.
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <bitset>
 #include <random>
 #include <vector>
@@ -202,9 +203,10 @@ private slots:
         surface.MarkChanged(QRect(0, 0, width, height));
         std::vector<uint8_t> model(surface.Bits(), surface.Bits() + size_t(width) * size_t(height));
         const int line = 32;
-        const QPoint steps[] = {{line, 0},    {-line, 0},       {0, line},       {0, -line},
-                                {line, line}, {-line, line},    {width - 64, 0}, {0, height - 64},
-                                {width, 0},   {0, -3 * height}, {8, -24}};
+        // Pages first, before any room is given; then lines, which get it.
+        const QPoint steps[] = {{0, height - 64}, {line, 0},        {-line, 0},    {0, line},
+                                {0, -line},       {line, line},     {-line, line}, {width - 64, 0},
+                                {width, 0},       {0, -3 * height}, {8, -24}};
         for (int i = 0; i < 200; ++i) {
             // Runs of the same move, so that the surface runs out of room either way.
             QPoint d = steps[(i / 12) % std::size(steps)];
@@ -240,6 +242,11 @@ private slots:
         }
         if (zoom > 1)
             QCOMPARE(Mismatches(surface, colours), 0);
+        // Made anew at another size after all that: all 0, as a new surface is.
+        surface.Create(width + 64, height + 32);
+        const uint8_t* bits = surface.Bits();
+        QVERIFY(std::all_of(bits, bits + size_t(width + 64) * size_t(height + 32),
+                            [](uint8_t b) { return b == 0; }));
     }
 
     void zoomedPictureFollowsColoursAndMarks_data() {
