@@ -19,16 +19,25 @@ static_assert(kMinitileFile == kMegatileFile + 1 && kTileGroupFile == kMegatileF
 
 uint8_t* LoadTerrainEntry(uint16_t fileNumber) {
     struct Unpacked {
+        bool seen = false;
         bool valid = false;
         uint32_t generation = 0;
         std::vector<uint8_t> bytes;
     };
     static Unpacked cache[3];
     Unpacked& entry = cache[fileNumber - kMegatileFile];
-    if (!entry.valid || entry.generation != DataArchiveGeneration()) {
+    if (entry.generation != DataArchiveGeneration())
+        entry = {};
+    // The first map of a run is often the only one: its tables are kept only when a second
+    // map is made, unpacked once more then.
+    if (!entry.seen) {
+        entry.seen = true;
+        entry.generation = DataArchiveGeneration();
+        return static_cast<uint8_t*>(LoadDataEntry(fileNumber, nullptr));
+    }
+    if (!entry.valid) {
         auto* block = static_cast<uint8_t*>(LoadDataEntry(fileNumber, nullptr));
         entry.bytes.assign(block, block + GuardedSize(block));
-        entry.generation = DataArchiveGeneration();
         entry.valid = true;
         return block;
     }

@@ -1,6 +1,7 @@
 #include "document/TerrainLookup.h"
 
 #include <cstring>
+#include <mutex>
 
 void DrawMinitilePixels(const TerrainTables& t, uint16_t reference, uint8_t* dest, size_t stride) {
     const uint8_t* source = MinitileOfReference(t, reference);
@@ -55,9 +56,30 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
     m_megatiles.assign(t.megatiles, t.megatiles + megatileBytes);
     m_pMinitiles = t.minitiles;
     m_nMinitiles = t.minitileCount;
-    m_pPixels = std::make_unique<uint8_t[]>(size_t(t.megatileCount) * kCellPixelBytes);
+    // The last pixels drawn, with the tables they were drawn from: a document opened after
+    // another takes them instead of drawing its own.
+    struct Drawn {
+        std::vector<uint8_t> megatiles;
+        std::vector<uint8_t> minitiles;
+        std::shared_ptr<const uint8_t[]> pixels;
+    };
+    static Drawn last;
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    const size_t minitileBytes = t.minitiles ? size_t(t.minitileCount) * kMinitileBytes : 0;
+    if (last.pixels && last.megatiles == m_megatiles &&
+        SameBytes(last.minitiles, t.minitiles, minitileBytes)) {
+        m_pPixels = last.pixels;
+        return m_pPixels.get();
+    }
+    auto pixels =
+        std::make_unique_for_overwrite<uint8_t[]>(size_t(t.megatileCount) * kCellPixelBytes);
     for (uint32_t m = 0; m < t.megatileCount; ++m)
         DrawMegatilePixels(t, t.megatiles + size_t(m) * kMegatileBytes,
-                           m_pPixels.get() + size_t(m) * kCellPixelBytes, kCellPixels);
+                           pixels.get() + size_t(m) * kCellPixelBytes, kCellPixels);
+    m_pPixels = std::move(pixels);
+    last.megatiles = m_megatiles;
+    last.minitiles.assign(t.minitiles, t.minitiles + minitileBytes);
+    last.pixels = m_pPixels;
     return m_pPixels.get();
 }

@@ -75,7 +75,8 @@ private:
     std::vector<uint8_t> m_megatiles;
     const uint8_t* m_pMinitiles = nullptr;
     uint32_t m_nMinitiles = 0;
-    std::unique_ptr<uint8_t[]> m_pPixels;
+    // Shared by the documents whose tables hold the same bytes, as those of one run do.
+    std::shared_ptr<const uint8_t[]> m_pPixels;
 };
 
 // The pre-drawn pixels of the cell a tile code shows, or null where the code or its megatile

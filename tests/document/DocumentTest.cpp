@@ -405,6 +405,10 @@ TEST_F(TerrainTablesTest, EveryDocumentOwnsItsTablesAndNewArchivesAreReadAgain) 
         CKromeditDoc second;
         ASSERT_EQ(second.m_nTileGroups, fixture::kGroupCount);
         EXPECT_EQ(std::memcmp(second.m_pTileGroups.get(), groups.data(), groups.size()), 0);
+        // The first is read afresh, the second kept: a third is copied from what was kept.
+        std::memset(second.m_pTileGroups.get(), 0xDD, groups.size());
+        CKromeditDoc third;
+        EXPECT_EQ(std::memcmp(third.m_pTileGroups.get(), groups.data(), groups.size()), 0);
     }
 
     // The same archive with two groups fewer, opened in place of the fixture's.

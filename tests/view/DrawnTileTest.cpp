@@ -60,6 +60,63 @@ TEST(DrawnTiles, RandomTablesGiveDrawTilesPixelsForEveryCode) {
     }
 }
 
+// Every code's cell through the pre-drawn pixels against DrawTile.
+void ExpectDrawTilesPixels(const TerrainTables& tables, const uint8_t* megatilePixels,
+                           uint32_t groups) {
+    TerrainTables cached = tables;
+    cached.megatilePixels = megatilePixels;
+    for (uint32_t code = 0; code < (groups + 2) * 16; ++code) {
+        const uint8_t* pixels = CellPixelsOfTile(cached, uint16_t(code));
+        const std::vector<uint8_t> copied =
+            pixels ? std::vector<uint8_t>(pixels, pixels + kCellPixelBytes)
+                   : std::vector<uint8_t>(kCellPixelBytes, 0);
+        ASSERT_EQ(copied, DrawnByDrawTile(tables, uint16_t(code))) << "code " << code;
+    }
+}
+
+// Documents of one run hold equal tables in blocks of their own: the second takes the pixels
+// the first drew, and tables that differ in one byte, or change later, get pixels of their own.
+TEST(DrawnTiles, EqualTablesShareTheirPixelsAndOthersDrawTheirOwn) {
+    std::mt19937 rng(99);
+    constexpr uint32_t kGroups = 12, kMegatiles = 30, kMinitiles = 50;
+    std::vector<uint8_t> groups(kGroups * kTileGroupBytes), megatiles(kMegatiles * 32),
+        minitiles(kMinitiles * 64);
+    for (uint8_t& b : groups)
+        b = uint8_t(rng() % kMegatiles);
+    for (size_t i = 0; i < megatiles.size(); i += 2) {
+        const uint32_t reference = (rng() % kMinitiles) << 2 | (rng() & 3);
+        megatiles[i] = uint8_t(reference);
+        megatiles[i + 1] = uint8_t(reference >> 8);
+    }
+    for (uint8_t& b : minitiles)
+        b = uint8_t(rng());
+    // Three holders' copies of the same bytes; the third's minitiles then differ in one byte.
+    std::vector<uint8_t> megatiles2 = megatiles, minitiles2 = minitiles;
+    std::vector<uint8_t> megatiles3 = megatiles, minitiles3 = minitiles;
+    minitiles3[64 * 7 + 5] ^= 0x5A;
+    const TerrainTables first{groups.data(), kGroups,          megatiles.data(),
+                              kMegatiles,    minitiles.data(), kMinitiles};
+    TerrainTables second = first, third = first;
+    second.megatiles = megatiles2.data();
+    second.minitiles = minitiles2.data();
+    third.megatiles = megatiles3.data();
+    third.minitiles = minitiles3.data();
+
+    CMegatilePixels a, b, c;
+    const uint8_t* pixelsA = a.For(first);
+    EXPECT_EQ(b.For(second), pixelsA);
+    const uint8_t* pixelsC = c.For(third);
+    EXPECT_NE(pixelsC, pixelsA);
+    ExpectDrawTilesPixels(third, pixelsC, kGroups);
+    // A later change of the second's megatiles draws its own; the first's stay as they were.
+    megatiles2[0] ^= 3;
+    const uint8_t* pixelsB = b.For(second);
+    EXPECT_NE(pixelsB, pixelsA);
+    ExpectDrawTilesPixels(second, pixelsB, kGroups);
+    EXPECT_EQ(a.For(first), pixelsA);
+    ExpectDrawTilesPixels(first, pixelsA, kGroups);
+}
+
 struct Picture {
     int w, h;
     std::vector<uint8_t> bits;
