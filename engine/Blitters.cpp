@@ -153,17 +153,22 @@ void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KROMEDIT_WIDE_BLEND 1
-__attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const uint8_t* m,
-                                                         const uint8_t* d, __m256i add) {
-    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
-    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+// The sprite's pixels p, owner colours shifted by add, where the mask k is set; under elsewhere.
+__attribute__((target("avx2"))) inline __m256i Blend(__m256i p, __m256i k, __m256i under,
+                                                     __m256i add) {
     const __m256i isOwner = _mm256_cmpeq_epi8(
         _mm256_and_si256(_mm256_sub_epi8(p, _mm256_set1_epi8(static_cast<char>(208))),
                          _mm256_set1_epi8(static_cast<char>(0xFC))),
         _mm256_setzero_si256());
     p = _mm256_add_epi8(p, _mm256_and_si256(isOwner, add));
     return _mm256_blendv_epi8(under, p, k);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const uint8_t* m,
+                                                         const uint8_t* d, __m256i add) {
+    return Blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)),
+                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), add);
 }
 
 __attribute__((target("avx2"))) inline __m256i Pair(const uint8_t* low, const uint8_t* high) {
@@ -177,15 +182,7 @@ __attribute__((target("avx2"))) inline __m256i BlendPair(const uint8_t* s0, cons
                                                          const uint8_t* m0, const uint8_t* m1,
                                                          const uint8_t* d0, const uint8_t* d1,
                                                          __m256i add) {
-    __m256i p = Pair(s0, s1);
-    const __m256i k = Pair(m0, m1);
-    const __m256i under = Pair(d0, d1);
-    const __m256i isOwner = _mm256_cmpeq_epi8(
-        _mm256_and_si256(_mm256_sub_epi8(p, _mm256_set1_epi8(static_cast<char>(208))),
-                         _mm256_set1_epi8(static_cast<char>(0xFC))),
-        _mm256_setzero_si256());
-    p = _mm256_add_epi8(p, _mm256_and_si256(isOwner, add));
-    return _mm256_blendv_epi8(under, p, k);
+    return Blend(Pair(s0, s1), Pair(m0, m1), Pair(d0, d1), add);
 }
 
 // The rows of a frame 32 pixels at a time, where the processor has the instructions for it.

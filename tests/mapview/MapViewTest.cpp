@@ -131,6 +131,22 @@ class MapViewTest : public QObject {
         QCOMPARE(view.GetScrollPosition(), to);
     }
 
+    // A map window's splitter at 800 x 600 on screen, split into 2 x 2 panes when asked.
+    std::unique_ptr<CSplitter> ShowSplitter(bool fourPanes) {
+        std::unique_ptr<CSplitter> splitter(
+            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
+        splitter->resize(800, 600);
+        splitter->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
+            if (fourPanes) {
+                QVERIFY(splitter->SplitColumn(390));
+                QVERIFY(splitter->SplitRow(290));
+            }
+        }();
+        return splitter;
+    }
+
 private slots:
     void initTestCase() {
         LoadDemoGameData();
@@ -518,13 +534,8 @@ private slots:
     void cyclingAndScrollingLeaveWhatAFreshPaintShows() {
         m_doc->AddUnit(12, 12, kSeaUnit - ID_UNIT_FIRST, 1);
         m_doc->AddUnit(30, 9, kGroundUnit - ID_UNIT_FIRST, 0);
-        std::unique_ptr<CSplitter> splitter(
-            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
-        splitter->resize(800, 600);
-        splitter->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
-        QVERIFY(splitter->SplitColumn(390));
-        QVERIFY(splitter->SplitRow(290));
+        std::unique_ptr<CSplitter> splitter = ShowSplitter(true);
+        QVERIFY(!QTest::currentTestFailed());
         const auto pane = [&](int r, int c) {
             return static_cast<CKromeditView*>(splitter->GetPane(r, c));
         };
@@ -637,13 +648,8 @@ private slots:
     }
 
     void splitPanesScrollTogetherByRowAndColumn() {
-        std::unique_ptr<CSplitter> splitter(
-            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
-        splitter->resize(800, 600);
-        splitter->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
-        QVERIFY(splitter->SplitColumn(390));
-        QVERIFY(splitter->SplitRow(290));
+        std::unique_ptr<CSplitter> splitter = ShowSplitter(true);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(splitter->GetRowCount() * splitter->GetColumnCount(), 4);
         const auto pos = [&](int r, int c) { return splitter->GetPane(r, c)->GetScrollPosition(); };
         auto* topLeft = static_cast<CKromeditView*>(splitter->GetPane(0, 0));
@@ -677,13 +683,8 @@ private slots:
     // Each of the four panes scrolls with the bar below its column and the bar beside its row;
     // a click in a bar's trough scrolls that column or row by a page; Previous Pane walks back.
     void everyPaneDrivesTheBarsOfItsColumnAndRow() {
-        std::unique_ptr<CSplitter> splitter(
-            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
-        splitter->resize(800, 600);
-        splitter->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
-        QVERIFY(splitter->SplitColumn(390));
-        QVERIFY(splitter->SplitRow(290));
+        std::unique_ptr<CSplitter> splitter = ShowSplitter(true);
+        QVERIFY(!QTest::currentTestFailed());
         for (int r = 0; r < 2; ++r) {
             for (int c = 0; c < 2; ++c) {
                 const QString where = QString("pane %1, %2").arg(r).arg(c);
@@ -730,11 +731,8 @@ private slots:
     }
 
     void interactiveSplitAndPaneFocus() {
-        std::unique_ptr<CSplitter> splitter(
-            CKromeditView::CreateSplitter(nullptr, *m_doc, m_host, &m_host));
-        splitter->resize(800, 600);
-        splitter->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splitter.get()));
+        std::unique_ptr<CSplitter> splitter = ShowSplitter(false);
+        QVERIFY(!QTest::currentTestFailed());
         auto* first = static_cast<CKromeditView*>(splitter->GetPane(0, 0));
         const auto enabled = [&](unsigned id) {
             CCmdUI ui(id);
