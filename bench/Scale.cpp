@@ -235,9 +235,13 @@ const bool kRegistered = [] {
         {"ClickPaint", ClickPaint}, {"CheckIdle", CheckIdle},   {"PointerMove", PointerMove},
         {"IdleUpdate", IdleUpdate}, {"ScrollPage", ScrollPage}, {"AnimateTick", AnimateTick},
         {"UndoStep", UndoStep}};
+    // Beside the twins, each map at the other's density (units a cell): 128_16k has the large
+    // map's and 1024_64k the small one's, so that a step's growth with the units near it can be
+    // told from its growth with the map's size and its number of units.
     for (const auto& [name, step] : steps)
         for (const auto& [suffix, size, units] :
-             {std::tuple{"128_1k", 128, 1000}, std::tuple{"1024_1M", 1024, 1000000}})
+             {std::tuple{"128_1k", 128, 1000}, std::tuple{"1024_1M", 1024, 1000000},
+              std::tuple{"128_16k", 128, 15625}, std::tuple{"1024_64k", 1024, 64000}})
             benchmark::RegisterBenchmark((std::string("BM_") + name + suffix).c_str(), step, size,
                                          units)
                 ->Unit(benchmark::kMicrosecond);
