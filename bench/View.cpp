@@ -1,13 +1,13 @@
 // The map view on the offscreen platform: presenting a whole window, one painting pointer
 // message, one line of scrolling, one colour-cycling step over a 2 x 2 split, and the memory
 // four split map windows take.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <benchmark/benchmark.h>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/BusyMap.h"
@@ -69,10 +69,25 @@ std::unique_ptr<CSplitter> ShowSplit(CKromeditDoc& doc, Host& host) {
     return splitter;
 }
 
-// Runs first, so that the peak is that of the split windows rather than of other figures.
+// The process's peak resident set in MiB, from Linux's status file; negative when unknown.
+double PeakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// The peak is set back to what is resident now before the windows are made, so that it is
+// theirs and not that of the figures before (the baseline's arena alone is 1 GiB).
 void BM_PeakResident4SplitMaps(benchmark::State& state) {
     App();
     LoadBenchGameData();
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) {
+        state.SkipWithError("the peak resident set cannot be set back here");
+        return;
+    }
     for (auto _ : state) {
         std::vector<std::unique_ptr<CKromeditDoc>> docs;
         std::vector<std::unique_ptr<CSplitter>> windows;
@@ -84,9 +99,7 @@ void BM_PeakResident4SplitMaps(benchmark::State& state) {
         }
         windows.clear();
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MB"] = PeakResidentMiB();
 }
 BENCHMARK(BM_PeakResident4SplitMaps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
