@@ -33,6 +33,26 @@ public:
     QPointer<CKromeditMiniFrameWnd> m_pMiniFrame;
 };
 
+// The strokes' random draws, the same run for a seed: numbers, and tiles of one terrain.
+class RandomDraws {
+public:
+    explicit RandomDraws(unsigned seed) : m_seed(seed) {}
+    unsigned Next(unsigned n) {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return (m_seed >> 16) % n;
+    }
+    uint16_t Tile(CKromeditDoc& doc) {
+        static constexpr uint8_t kTerrains[] = {kLightWater, kDarkWater, kLightGrass, kDarkGrass,
+                                                kLightDirt,  kTree,      kRock};
+        uint8_t pattern[8];
+        std::fill(std::begin(pattern), std::end(pattern), kTerrains[Next(sizeof kTerrains)]);
+        return doc.FindTile(pattern, 32904);
+    }
+
+private:
+    unsigned m_seed;
+};
+
 struct Editor {
     QWidget mainWindow;
     MapWindow* mapWindow = new MapWindow(&mainWindow);
@@ -143,20 +163,13 @@ private slots:
     void FollowsRandomStrokesShownAndHidden() {
         Editor editor(64);
         CKromeditDoc& doc = editor.doc;
-        const uint8_t terrains[] = {kLightWater, kDarkWater, kLightGrass, kDarkGrass,
-                                    kLightDirt,  kTree,      kRock};
-        unsigned seed = 5;
-        const auto next = [&seed](unsigned n) {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 16) % n;
-        };
+        RandomDraws draws(5);
         const auto strokes = [&](int count) {
             for (int i = 0; i < count; ++i) {
-                uint8_t pattern[8];
-                std::fill(std::begin(pattern), std::end(pattern), terrains[next(sizeof terrains)]);
-                const int x = int(next(64)), y = int(next(64));
+                const uint16_t tile = draws.Tile(doc);
+                const int x = int(draws.Next(64)), y = int(draws.Next(64));
                 for (int step = 0; step < 6; ++step)
-                    doc.SetTile(std::min(63, x + step), y, doc.FindTile(pattern, 32904));
+                    doc.SetTile(std::min(63, x + step), y, tile);
             }
         };
         const auto expectWhole = [&](const char* when) {
@@ -316,22 +329,15 @@ private slots:
                          size_t(image.bytesPerLine()) / 4);
             return image;
         };
-        const uint8_t terrains[] = {kLightWater, kDarkWater, kLightGrass, kDarkGrass,
-                                    kLightDirt,  kTree,      kRock};
-        unsigned seed = 9;
-        const auto next = [&seed](unsigned n) {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 16) % n;
-        };
+        RandomDraws draws(9);
         QCOMPARE(Shown(*editor.Mini()), whole());
         for (int round = 0; round < 6; ++round) {
             for (int stroke = 0; stroke < 12; ++stroke) {
-                uint8_t pattern[8];
-                std::fill(std::begin(pattern), std::end(pattern), terrains[next(sizeof terrains)]);
+                const uint16_t tile = draws.Tile(doc);
                 // Edges and corners of the map and of its blocks among them.
-                const int x = stroke % 4 == 0 ? int(next(2)) * 699 : int(next(700));
-                const int y = stroke % 4 == 1 ? int(next(2)) * 299 : int(next(300));
-                doc.SetTile(x, y, doc.FindTile(pattern, 32904));
+                const int x = stroke % 4 == 0 ? int(draws.Next(2)) * 699 : int(draws.Next(700));
+                const int y = stroke % 4 == 1 ? int(draws.Next(2)) * 299 : int(draws.Next(300));
+                doc.SetTile(x, y, tile);
                 if (stroke % 3 == 0)
                     QCoreApplication::processEvents();
             }
