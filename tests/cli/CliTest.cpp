@@ -19,31 +19,13 @@
 #include <vector>
 
 #include "PngDecode.h"
+#include "ShellRun.h"
 #include "support/GameData.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
@@ -102,18 +84,14 @@ protected:
     Outcome Tool(const std::vector<std::string>& args, const std::string& input = "",
                  const std::string& prefix = "", bool withData = true) const {
         WriteFile(m_dir / "stdin.txt", input);
-        std::string cmd = "cd " + Quote(m_dir.string()) + " && " + prefix + " " +
-                          Quote(std::string(DemoDataFolder()) + "/kromedit-cli");
+        std::string cmd = prefix + " " + Quote(std::string(DemoDataFolder()) + "/kromedit-cli");
         if (withData)
             cmd += " --data " + Quote(DemoDataFolder()) + " --seed 7";
         for (const std::string& a : args) {
             cmd += ' ';
             cmd += Quote(a);
         }
-        cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
-        const int raw = std::system(("sh -c " + Quote(cmd)).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("stdout.txt")),
-                ReadFile(At("stderr.txt"))};
+        return RunShell(m_dir, cmd + " <stdin.txt");
     }
 
     json Info(const std::string& map) const {
@@ -296,11 +274,7 @@ TEST_F(Cli, VersionNamesTheDataSetFoundAndWhetherItIsTheDemoSet) {
 TEST_F(Cli, TheDemoDataGeneratorTalksAsTheToolDoes) {
     const std::string demodata = Quote(std::string(DemoDataFolder()) + "/kromedit-demodata");
     const auto run = [&](const std::string& args) {
-        const std::string cmd =
-            demodata + " " + args + " >" + Quote(At("out.txt")) + " 2>" + Quote(At("err.txt"));
-        const int raw = std::system(cmd.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(At("out.txt")),
-                       ReadFile(At("err.txt"))};
+        return RunShell(m_dir, demodata + " " + args);
     };
     Outcome r = run("--help");
     EXPECT_EQ(r.status, 0);

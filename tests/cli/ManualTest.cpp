@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellRun.h"
 #include "support/GameData.h"
 
 namespace fs = std::filesystem;
@@ -21,34 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kSource = KROMEDIT_SOURCE_DIR;
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct ShellRun {
-    int status;
-    std::string out, err;
-};
-
-// A shell command in a scratch folder, its output kept.
-ShellRun Shell(const fs::path& dir, const std::string& cmd) {
-    const std::string full =
-        "cd " + Quote(dir.string()) + " && { " + cmd + " ; } >out.txt 2>err.txt";
-    const int raw = std::system(("sh -c " + Quote(full)).c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "out.txt"),
-            ReadFile(dir / "err.txt")};
-}
 
 class Manual : public ::testing::Test {
 protected:
@@ -63,8 +36,8 @@ protected:
 
     // The commands as the tool's overview lists them.
     std::set<std::string> Commands() {
-        const ShellRun r =
-            Shell(m_dir, Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --help");
+        const Outcome r =
+            RunShell(m_dir, Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " --help");
         EXPECT_EQ(r.status, 0);
         std::set<std::string> commands;
         const std::string list = r.out.substr(r.out.find("\ncommands:\n"));
@@ -82,19 +55,19 @@ TEST_F(Manual, PagesRenderWithoutAWarning) {
     ASSERT_EQ(std::system("command -v groff >/dev/null"), 0)
         << "groff is missing: scripts/deps.sh --test";
     for (const char* page : {"kromedit-cli.1", "kromedit.1", "kromedit-demodata.1"}) {
-        const ShellRun r = Shell(m_dir, "groff -ww -z -man " + Quote(kSource + "/man/" + page));
+        const Outcome r = RunShell(m_dir, "groff -ww -z -man " + Quote(kSource + "/man/" + page));
         EXPECT_EQ(r.status, 0) << page;
         EXPECT_EQ(r.err, "") << page;
     }
 }
 
 TEST_F(Manual, TheToolsPageHasEveryCommandAndOption) {
-    const ShellRun page =
-        Shell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit-cli.1"));
+    const Outcome page =
+        RunShell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit-cli.1"));
     ASSERT_EQ(page.status, 0) << page.err;
     for (const std::string& command : Commands())
         EXPECT_NE(page.out.find("\n       " + command), std::string::npos) << command;
-    const ShellRun help = Shell(
+    const Outcome help = RunShell(
         m_dir, Quote(std::string(DemoDataFolder()) + "/kromedit-cli") +
                    " --help; for c in new info check types render edit; do " +
                    Quote(std::string(DemoDataFolder()) + "/kromedit-cli") + " $c --help; done");
@@ -121,8 +94,8 @@ TEST_F(Manual, EveryShortcutIsListed) {
             all.push_back(key.substr(key.find_first_not_of(' ')));
     }
     ASSERT_GE(all.size(), 13u);
-    const ShellRun rendered =
-        Shell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit.1"));
+    const Outcome rendered =
+        RunShell(m_dir, "groff -man -Tascii -P-cbou " + Quote(kSource + "/man/kromedit.1"));
     ASSERT_EQ(rendered.status, 0) << rendered.err;
     const std::string& page = rendered.out;
     const std::string readme = ReadFile(kSource + "/README.md");
@@ -149,7 +122,7 @@ TEST_F(Manual, TheReadmeNamesEveryPackageTheTestCommandInstalls) {
 
 TEST_F(Manual, CompletionParsesAndAnswers) {
     const std::string script = kSource + "/completion/kromedit-cli.bash";
-    ASSERT_EQ(Shell(m_dir, "bash -n " + Quote(script)).status, 0);
+    ASSERT_EQ(RunShell(m_dir, "bash -n " + Quote(script)).status, 0);
     std::ofstream(m_dir / "a.vv4").put('x');
     std::ofstream(m_dir / "b.png").put('x');
     fs::create_directories(m_dir / "maps");
@@ -160,7 +133,7 @@ TEST_F(Manual, CompletionParsesAndAnswers) {
         "q kromedit-cli ''; q kromedit-cli render --scale ''; q kromedit-cli info ''; "
         "q kromedit-cli --data build render a.vv4 ''; q kromedit-cli new ''; "
         "q kromedit-cli check --";
-    const ShellRun r = Shell(m_dir, "bash -c " + Quote(queries));
+    const Outcome r = RunShell(m_dir, "bash -c " + Quote(queries));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
     std::stringstream split(r.out);
