@@ -13,6 +13,8 @@ MountedArchive::MountedArchive(const packer::ArchiveBuilder& builder) {
         RegisterUnpackMethod(&g_lzssMethod);
         lzssRegistered = true;
     }
+    // Archives a test opened before would be searched first.
+    CloseDataArchives(0);
     SetExpectedSignature(24);
     const packer::Bytes bytes = builder.Build();
     FILE* stream = std::tmpfile();
