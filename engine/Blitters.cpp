@@ -253,6 +253,10 @@ bool SetWideBlitting(bool allowed) {
     return WideBlend();
 }
 
+bool WideBlitting(void) {
+    return WideBlend();
+}
+
 void SetCurrentSurface(const Surface* surface) {
     s_surface = surface;
 }

@@ -36,3 +36,5 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
 // Whether BlitDecodedFrame may use the processor's wider vector instructions where it has them
 // (allowed at start); the pixels are the same either way. True if they are used now.
 bool SetWideBlitting(bool allowed);
+// Whether the wider vector instructions are used now; other drawing follows the same switch.
+bool WideBlitting(void);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "document/KromeditDoc.h"
 #include "engine/Sprites.h"
 #include "view/SurfaceDrawing.h"
@@ -24,8 +28,38 @@ bool Drawable(const CKromUnit& unit) {
 
 const uint8_t kBlankCell[kCellPixelBytes] = {};
 
-// A row of cells from their drawn-out megatiles, one surface line at a time across the row so
-// that the surface fills in order. The cells must lie wholly on the surface.
+// 32 rows of count (1 or 2) cells side by side, from src[0] (and src[1]) to dest.
+inline void CopyCells(const uint8_t* const* src, int count, uint8_t* dest, size_t stride) {
+    for (int r = 0; r < kCellPixels; ++r, dest += stride)
+        for (int c = 0; c < count; ++c)
+            std::memcpy(dest + c * kCellPixels, src[c] + r * kCellPixels, kCellPixels);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KROMEDIT_WIDE_CELLS 1
+__attribute__((target("avx2"))) void CopyCellsWide(const uint8_t* const* src, int count,
+                                                   uint8_t* dest, size_t stride) {
+    if (count == 2) {
+        for (int r = 0; r < kCellPixels; ++r, dest += stride) {
+            const __m256i a =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[0] + r * kCellPixels));
+            const __m256i b =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[1] + r * kCellPixels));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + kCellPixels), b);
+        }
+        return;
+    }
+    for (int r = 0; r < kCellPixels; ++r, dest += stride)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dest),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[0] + r * kCellPixels)));
+}
+#endif
+
+// A row of cells from their drawn-out megatiles, two cells at a time down all their rows. The
+// megatiles lie 1 KiB apart, so taking one row of every cell in turn would read the same few
+// cache sets over and over. The cells must lie wholly on the surface.
 void CopyCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
                  const Surface& surface, int column, int row,
                  std::vector<const uint8_t*>& sources) {
@@ -37,10 +71,20 @@ void CopyCellRow(const TerrainTables& tables, const uint16_t* codes, int count,
     const size_t stride = surface.width;
     uint8_t* line =
         surface.bits + size_t(row) * kCellPixels * stride + size_t(column) * kCellPixels;
-    for (int r = 0; r < kCellPixels; ++r, line += stride)
-        for (int c = 0; c < count; ++c)
-            std::memcpy(line + size_t(c) * kCellPixels, sources[size_t(c)] + r * kCellPixels,
-                        kCellPixels);
+#if defined(KROMEDIT_WIDE_CELLS)
+    const bool wide = WideBlitting();
+#endif
+    for (int c = 0; c < count; c += 2) {
+        const int n = std::min(2, count - c);
+        uint8_t* dest = line + size_t(c) * kCellPixels;
+#if defined(KROMEDIT_WIDE_CELLS)
+        if (wide) {
+            CopyCellsWide(&sources[size_t(c)], n, dest, stride);
+            continue;
+        }
+#endif
+        CopyCells(&sources[size_t(c)], n, dest, stride);
+    }
 }
 
 // One cell from its drawn-out megatile, clipped to the surface.

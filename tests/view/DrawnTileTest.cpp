@@ -171,6 +171,51 @@ TEST_F(DrawnTilesOnTheDemoMap, EverySurfaceSizeAndOriginShowsWhatDrawTileDraws) 
     }
 }
 
+// Random dirty rectangles on surfaces of odd widths (so rows start at any alignment), at random
+// origins, through the wider copies and without them: the cells the rectangle touches come out
+// as DrawTile draws them, and nothing else is written, past the surface's end included.
+TEST_F(DrawnTilesOnTheDemoMap, RandomDirtyRectsShowWhatDrawTileDrawsBothWays) {
+    static const CMapRenderer renderer;
+    std::mt19937 rng(18);
+    const bool wideAtStart = SetWideBlitting(true);
+    for (const bool wide : {false, true}) {
+        SetWideBlitting(wide);
+        for (int round = 0; round < 60; ++round) {
+            const int w = 1 + int(rng() % (round % 3 ? 700 : 80));
+            const int h = 1 + int(rng() % 200);
+            const int originX = int(rng() % 44), originY = int(rng() % 34);
+            // Mostly inside the surface, so that whole cells are met, else anywhere near.
+            const int inX = originX * kCellPixels, inY = originY * kCellPixels;
+            const bool inside = round % 4 != 0;
+            const int x0 = inside ? inX + int(rng() % unsigned(w)) : int(rng() % 1500) - 100;
+            const int y0 = inside ? inY + int(rng() % unsigned(h)) : int(rng() % 1100) - 100;
+            const int x1 =
+                inside ? x0 + 1 + int(rng() % unsigned(inX + w - x0)) : x0 + 1 + int(rng() % 900);
+            const int y1 =
+                inside ? y0 + 1 + int(rng() % unsigned(inY + h - y0)) : y0 + 1 + int(rng() % 400);
+            const Rect dirty(x0, y0, x1, y1);
+            SCOPED_TRACE(::testing::Message() << (wide ? "wide " : "plain ") << w << " x " << h
+                                              << " at " << originX << ", " << originY);
+            constexpr size_t kGuard = 64;
+            std::vector<uint8_t> got(size_t(w) * h + kGuard, 0xFD), want = got;
+            renderer.Render(doc(), Surface{uint16_t(w), uint16_t(h), got.data()}, originX, originY,
+                            dirty, false);
+            const Surface expected{uint16_t(w), uint16_t(h), want.data()};
+            for (int y = 0; y < doc().m_nHeight; ++y)
+                for (int x = 0; x < doc().m_nWidth; ++x) {
+                    const Rect cell(x * kCellPixels, y * kCellPixels, (x + 1) * kCellPixels,
+                                    (y + 1) * kCellPixels);
+                    if (!cell.Intersect(dirty).IsEmpty())
+                        CMapRenderer::DrawTile(doc().Terrain(),
+                                               doc().m_pTiles[size_t(y) * doc().m_nWidth + x],
+                                               expected, x - originX, y - originY);
+                }
+            ASSERT_EQ(got, want);
+        }
+    }
+    SetWideBlitting(wideAtStart);
+}
+
 TEST_F(DrawnTilesOnTheDemoMap, MegatilesChangedAfterARenderShowAtTheNext) {
     Rendered(doc(), 128, 128, 0, 0);
     // Flip the first cell's top-left minitile both ways, then point it at another minitile.
