@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -108,4 +109,26 @@ QIcon CStandardIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* 
         !QIcon::themeName().isEmpty())
         return Loaded(key, icon, option, widget);
     return QIcon(new CDeferredIconEngine(this, key, icon, option));
+}
+
+void CStandardIconStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                     QPainter* painter, const QWidget* widget) const {
+    // Qt's raster engine hands every fill of 96 rows or more to its thread pool. A vertical
+    // scroll bar's page is 16 pixels wide and hundreds of rows tall: filled in bands of fewer
+    // rows, it wakes no thread for a few thousand pixels. Its pattern keeps to the painter's
+    // origin, so the bands join seamlessly.
+    constexpr int kBandRows = 64;
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!slider || (element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) ||
+        option->rect.height() <= kBandRows) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionSlider band = *slider;
+    const QRect whole = option->rect;
+    for (int top = whole.top(); top <= whole.bottom(); top += kBandRows) {
+        band.rect =
+            QRect(whole.left(), top, whole.width(), std::min(kBandRows, whole.bottom() + 1 - top));
+        QProxyStyle::drawControl(element, &band, painter, widget);
+    }
 }

@@ -49,6 +49,17 @@ QString Difference(const QIcon& ours, const QIcon& theirs) {
     return {};
 }
 
+// A scroll bar drawn by the style, the painter moved by offset so that the pattern of its pages
+// falls differently.
+QImage PaintedScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPoint offset) {
+    QImage image(option.rect.size() + QSize(16, 16), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    painter.translate(offset);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+    return image;
+}
+
 } // namespace
 
 class StandardIconStyleTest : public QObject {
@@ -85,6 +96,69 @@ private slots:
                                             .arg(difference)));
                 }
             }
+        }
+    }
+
+    void scrollBarsLookAsTheWindowsStylesOwn() {
+        const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+        CStandardIconStyle ours(QStyleFactory::create(QStringLiteral("Windows")));
+        QWidget widget;
+        QPalette textured = widget.palette();
+        QPixmap texture(7, 5);
+        texture.fill(Qt::darkCyan);
+        textured.setBrush(QPalette::Light, QBrush(texture));
+        struct Case {
+            Qt::Orientation orientation;
+            int length;
+            int position;
+            QStyle::SubControl pressed;
+            bool enabled;
+            bool texturedLight;
+        };
+        // Lengths on both sides of one band and of Qt's threaded fills, the page above and
+        // below the slider pressed or not, disabled, a textured palette.
+        const Case cases[] = {
+            {Qt::Vertical, 40, 0, QStyle::SC_None, true, false},
+            {Qt::Vertical, 95, 50, QStyle::SC_None, true, false},
+            {Qt::Vertical, 96, 100, QStyle::SC_ScrollBarAddPage, true, false},
+            {Qt::Vertical, 161, 0, QStyle::SC_ScrollBarAddPage, true, false},
+            {Qt::Vertical, 715, 0, QStyle::SC_None, true, false},
+            {Qt::Vertical, 715, 37, QStyle::SC_ScrollBarSubPage, true, false},
+            {Qt::Vertical, 715, 100, QStyle::SC_ScrollBarAddPage, true, false},
+            {Qt::Vertical, 1003, 61, QStyle::SC_None, false, false},
+            {Qt::Vertical, 523, 20, QStyle::SC_ScrollBarSubPage, true, true},
+            {Qt::Horizontal, 780, 45, QStyle::SC_ScrollBarAddPage, true, false},
+            {Qt::Horizontal, 300, 100, QStyle::SC_None, true, true},
+        };
+        for (const Case& c : cases) {
+            QStyleOptionSlider option;
+            option.initFrom(&widget);
+            if (c.texturedLight)
+                option.palette = textured;
+            if (!c.enabled)
+                option.state &= ~QStyle::State_Enabled;
+            option.orientation = c.orientation;
+            if (c.orientation == Qt::Horizontal)
+                option.state |= QStyle::State_Horizontal;
+            option.rect = c.orientation == Qt::Vertical ? QRect(0, 0, 16, c.length)
+                                                        : QRect(0, 0, c.length, 16);
+            option.minimum = 0;
+            option.maximum = 100;
+            option.pageStep = 25;
+            option.singleStep = 1;
+            option.sliderPosition = option.sliderValue = c.position;
+            option.subControls = QStyle::SC_All;
+            option.activeSubControls = c.pressed;
+            if (c.pressed != QStyle::SC_None)
+                option.state |= QStyle::State_Sunken;
+            for (const QPoint offset : {QPoint(0, 0), QPoint(3, 7), QPoint(8, 1)})
+                QVERIFY2(PaintedScrollBar(ours, option, offset) ==
+                             PaintedScrollBar(*windows, option, offset),
+                         qPrintable(QStringLiteral("length %1, position %2, offset %3,%4")
+                                        .arg(c.length)
+                                        .arg(c.position)
+                                        .arg(offset.x())
+                                        .arg(offset.y())));
         }
     }
 };
