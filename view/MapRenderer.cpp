@@ -102,6 +102,34 @@ void CopyCell(const TerrainTables& tables, uint16_t code, const Surface& surface
                     pixels + r * kCellPixels + left, size_t(right - left));
 }
 
+// The oil overlay's marks in a cell's four corners: five pixels along each edge from a point two
+// pixels in. A cell wholly on the surface takes them as runs, any other through DrawLine.
+void DrawCornerMarks(const Surface& surface, int X, int Y, uint8_t colour) {
+    if (X < 0 || Y < 0 || X + kCellPixels > surface.width || Y + kCellPixels > surface.height) {
+        DrawLine(surface, X + 2, Y + 2, X + 7, Y + 2, colour);
+        DrawLine(surface, X + 2, Y + 2, X + 2, Y + 7, colour);
+        DrawLine(surface, X + 30, Y + 2, X + 25, Y + 2, colour);
+        DrawLine(surface, X + 30, Y + 2, X + 30, Y + 7, colour);
+        DrawLine(surface, X + 2, Y + 30, X + 7, Y + 30, colour);
+        DrawLine(surface, X + 2, Y + 30, X + 2, Y + 25, colour);
+        DrawLine(surface, X + 30, Y + 30, X + 25, Y + 30, colour);
+        DrawLine(surface, X + 30, Y + 30, X + 30, Y + 25, colour);
+        return;
+    }
+    const size_t stride = surface.width;
+    uint8_t* cell = surface.bits + size_t(Y) * stride + size_t(X);
+    for (const int edge : {2, 30}) {
+        // The top marks run down from row 2, the bottom ones up from row 30.
+        const int from = edge == 2 ? 2 : 26;
+        std::memset(cell + size_t(edge) * stride + 2, colour, 5);
+        std::memset(cell + size_t(edge) * stride + 26, colour, 5);
+        for (int r = from; r < from + 5; ++r) {
+            cell[size_t(r) * stride + 2] = colour;
+            cell[size_t(r) * stride + 30] = colour;
+        }
+    }
+}
+
 } // namespace
 
 CMapRenderer::CMapRenderer() {
@@ -338,14 +366,7 @@ void CMapRenderer::DrawOilOverlay(const CKromeditDoc& doc, const Surface& surfac
             const int X = x * kCellPixels - shiftX, Y = y * kCellPixels - shiftY;
             DrawNumber(surface, Rect(X, Y, X + kCellPixels, Y + kCellPixels), amount / kOilPerLevel,
                        green);
-            DrawLine(surface, X + 2, Y + 2, X + 7, Y + 2, black);
-            DrawLine(surface, X + 2, Y + 2, X + 2, Y + 7, black);
-            DrawLine(surface, X + 30, Y + 2, X + 25, Y + 2, black);
-            DrawLine(surface, X + 30, Y + 2, X + 30, Y + 7, black);
-            DrawLine(surface, X + 2, Y + 30, X + 7, Y + 30, black);
-            DrawLine(surface, X + 2, Y + 30, X + 2, Y + 25, black);
-            DrawLine(surface, X + 30, Y + 30, X + 25, Y + 30, black);
-            DrawLine(surface, X + 30, Y + 30, X + 30, Y + 25, black);
+            DrawCornerMarks(surface, X, Y, black);
         }
     }
 }

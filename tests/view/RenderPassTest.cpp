@@ -189,32 +189,41 @@ TEST_F(RenderPass, OilLevelsShowOnlyWhenAskedOnEvenWaterCellsWithOil) {
         doc->m_pOil[at] = uint8_t(c.amount);
         doc->m_pOil[at + 1] = uint8_t(c.amount >> 8);
     }
-    const Picture base = Render(*doc, kWhole);
-    EXPECT_EQ(base.bits, before.bits) << "oil drawn without being asked for";
-    Picture want = base;
-    const Surface target = want.View();
+    EXPECT_EQ(Render(*doc, kWhole).bits, before.bits) << "oil drawn without being asked for";
     const uint8_t green = NearestColour(doc->m_colorTable, 0, 255, 0);
     const uint8_t black = NearestColour(doc->m_colorTable, 0, 0, 0);
-    for (const Cell& c : cells) {
-        if (c.shown < 0)
-            continue;
-        const int X = c.x * 32, Y = c.y * 32;
-        DrawNumber(target, Rect(X, Y, X + 32, Y + 32), unsigned(c.shown), green);
-        for (auto [x0, y0, x1, y1] : {std::tuple{2, 2, 7, 2},
-                                      {2, 2, 2, 7},
-                                      {30, 2, 25, 2},
-                                      {30, 2, 30, 7},
-                                      {2, 30, 7, 30},
-                                      {2, 30, 2, 25},
-                                      {30, 30, 25, 30},
-                                      {30, 30, 30, 25}})
-            DrawLine(target, X + x0, Y + y0, X + x1, Y + y1, black);
+    // The whole surface, then surfaces that cut oil cells at each edge.
+    struct View {
+        int w, h, originX, originY;
+    };
+    for (const View& v :
+         {View{256, 256, 0, 0}, View{170, 140, 1, 1}, View{120, 45, 2, 1}, View{200, 100, 5, 1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << v.w << " x " << v.h << " at " << v.originX << "," << v.originY);
+        const Picture base = Render(*doc, kWhole, false, v.w, v.h, v.originX, v.originY);
+        Picture want = base;
+        const Surface target = want.View();
+        for (const Cell& c : cells) {
+            if (c.shown < 0)
+                continue;
+            const int X = (c.x - v.originX) * 32, Y = (c.y - v.originY) * 32;
+            DrawNumber(target, Rect(X, Y, X + 32, Y + 32), unsigned(c.shown), green);
+            for (auto [x0, y0, x1, y1] : {std::tuple{2, 2, 7, 2},
+                                          {2, 2, 2, 7},
+                                          {30, 2, 25, 2},
+                                          {30, 2, 30, 7},
+                                          {2, 30, 7, 30},
+                                          {2, 30, 2, 25},
+                                          {30, 30, 25, 30},
+                                          {30, 30, 30, 25}})
+                DrawLine(target, X + x0, Y + y0, X + x1, Y + y1, black);
+        }
+        const Picture oil = Render(*doc, kWhole, true, v.w, v.h, v.originX, v.originY);
+        for (int y = 0; y < v.h; ++y)
+            for (int x = 0; x < v.w; ++x)
+                ASSERT_EQ(oil.At(x, y), want.At(x, y))
+                    << "cell " << x / 32 << "," << y / 32 << " pixel " << x % 32 << "," << y % 32;
     }
-    const Picture oil = Render(*doc, kWhole, true);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            ASSERT_EQ(oil.At(x, y), want.At(x, y))
-                << "cell " << x / 32 << "," << y / 32 << " pixel " << x % 32 << "," << y % 32;
 }
 
 TEST_F(RenderPass, UnitsWithoutASpriteOrPastTheTypeTableAreSkipped) {
