@@ -1,6 +1,7 @@
 #include "document/IndexedUnitList.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "document/KromeditDoc.h"
 #include "platform/ByteArchive.h"
@@ -25,6 +26,11 @@ void Unlist(std::vector<CKromUnit*>& bucket, const CKromUnit* unit) {
 }
 
 } // namespace
+
+uint64_t CUnitList::NextGeneration() {
+    static std::atomic<uint64_t> s_last{0};
+    return s_last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Rect FootprintRect(const CKromUnit& unit) {
     const UnitSize size = UnitCellFootprint(unit.m_nType);
@@ -68,6 +74,7 @@ void CUnitList::SetPlayer(CKromUnit& unit, uint8_t player) {
 }
 
 void CUnitList::Index(CKromUnit* unit) {
+    m_nGeneration = NextGeneration();
     const UnitSize size = UnitCellFootprint(unit->m_nType);
     m_nReachX = std::max<int>(m_nReachX, size.width);
     m_nReachY = std::max<int>(m_nReachY, size.height);
@@ -98,6 +105,7 @@ void CUnitList::InsertAt(int index, std::unique_ptr<CKromUnit> unit) {
 }
 
 void CUnitList::RemoveAt(int index) {
+    m_nGeneration = NextGeneration();
     CKromUnit* unit = m_units[static_cast<size_t>(index)].get();
     Unlist(BucketOf(*unit), unit);
     Tally(*unit, -1);
@@ -105,6 +113,7 @@ void CUnitList::RemoveAt(int index) {
 }
 
 void CUnitList::RemoveAll() {
+    m_nGeneration = NextGeneration();
     for (auto& unit : m_units)
         unit.reset();
     m_units.clear();
@@ -120,6 +129,7 @@ void CUnitList::RemoveAll() {
 
 std::vector<std::unique_ptr<CKromUnit>>
 CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
+    m_nGeneration = NextGeneration();
     std::vector<std::unique_ptr<CKromUnit>> gone;
     std::vector<std::vector<CKromUnit*>*> buckets;
     size_t kept = 0;
@@ -161,6 +171,7 @@ bool CUnitList::RemoveListed(std::vector<CKromUnit*>& units,
             return false;
         at.push_back(size_t(it - m_units.begin()));
     }
+    m_nGeneration = NextGeneration();
     std::vector<std::vector<CKromUnit*>*> buckets;
     size_t kept = at.empty() ? m_units.size() : at.front();
     for (size_t k = 0; k < at.size(); ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 // The document's units in drawing order, and the "UNIT" chunk.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     virtual ~CUnitList() = default;
 
     int GetSize() const { return static_cast<int>(m_units.size()); }
+    // Changes whenever a unit comes or goes, and is never the same for two lists: units found
+    // by their cells stay the ones there while it stays the same.
+    uint64_t Generation() const { return m_nGeneration; }
     bool IsEmpty() const { return m_units.empty(); }
     // A unit keeps its cell and type while it is in the list: the cell index below relies on it.
     CKromUnit* operator[](int index) const { return m_units[static_cast<size_t>(index)].get(); }
@@ -76,6 +80,7 @@ private:
     void Order(size_t index);
     // Adds (+1) or takes away (-1) a unit's part of the selection.
     void Tally(const CKromUnit& unit, int sign);
+    static uint64_t NextGeneration();
 
     std::vector<std::unique_ptr<CKromUnit>> m_units;
     // Units by top-left cell in square buckets over the largest map; units whose corner lies
@@ -85,6 +90,7 @@ private:
     // The largest footprint indexed, which bounds how far left and up a unit can reach.
     int m_nReachX = 1;
     int m_nReachY = 1;
+    uint64_t m_nGeneration = NextGeneration();
     int m_nSelected = 0;
     uint32_t m_nSelectedOwners = 0;
     int m_selectedOf[32] = {};

@@ -335,12 +335,10 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
     // Units whose top-left cell lies near the cells are drawn again over their neighbours.
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
-    // The list's cell index finds them; every unit whose corner is in reach meets it.
-    std::vector<CKromUnit*> nearby;
-    m_doc.m_units.UnitsMeeting(reach, nearby);
-    for (const CKromUnit* near : nearby) {
+    // The renderer's own search, which the render that follows takes again as it stands.
+    for (const CKromUnit* near : m_renderer.UnitsToDraw(m_doc, reach)) {
         const CKromUnit& unit = *near;
-        if (!reach.Contains(unit.m_x, unit.m_y) || unit.m_nType >= kUnitTypeCount)
+        if (unit.m_nType >= kUnitTypeCount)
             continue;
         const UnitCentre centre = m_renderer.CentreOf(unit.m_nType);
         const int cx = unit.m_x * kCellPixels + centre.x;

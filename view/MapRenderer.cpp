@@ -286,8 +286,14 @@ void CMapRenderer::DrawCells(const CKromeditDoc& doc, const Surface& surface, in
 
 const std::vector<const CKromUnit*>& CMapRenderer::UnitsToDraw(const CKromeditDoc& doc,
                                                                const Rect& reach) const {
-    m_units.clear();
     const CUnitList& list = doc.m_units;
+    // A view works out what a change redraws before it renders it: the same units twice.
+    if (m_pUnitsOf == &list && m_nUnitsGeneration == list.Generation() && m_rcUnitsReach == reach)
+        return m_units;
+    m_pUnitsOf = &list;
+    m_nUnitsGeneration = list.Generation();
+    m_rcUnitsReach = reach;
+    m_units.clear();
     // A render of most of the map meets most of the list: one walk of it in order costs less
     // than finding the same units in the buckets and sorting them.
     const int64_t mapCells = int64_t(doc.m_nWidth) * doc.m_nHeight;

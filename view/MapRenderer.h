@@ -11,6 +11,7 @@
 
 class CKromeditDoc;
 class CKromUnit;
+class CUnitList;
 
 // Where a unit's footprint centre lies from its top-left corner, in pixels.
 struct UnitCentre {
@@ -55,13 +56,16 @@ public:
 
     UnitCentre CentreOf(unsigned type) const { return m_centres[type]; }
 
+    // The units whose top-left cell lies in reach (in cells), in list order: those a render of
+    // the cells reach was widened from draws. Kept until the next call; asked again for the same
+    // reach while no unit came or went, it answers without a search.
+    const std::vector<const CKromUnit*>& UnitsToDraw(const CKromeditDoc& doc,
+                                                     const Rect& reach) const;
+
 private:
     // The passes of a render, in the order they paint.
     void DrawCells(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
                    const Rect& cells) const;
-    // The units whose top-left cell lies in reach, in list order.
-    const std::vector<const CKromUnit*>& UnitsToDraw(const CKromeditDoc& doc,
-                                                     const Rect& reach) const;
     void DrawUnits(const std::vector<const CKromUnit*>& units, const Surface& surface, int originX,
                    int originY) const;
     void DrawSelectionFrames(const CKromeditDoc& doc, const std::vector<const CKromUnit*>& units,
@@ -74,4 +78,8 @@ private:
     mutable std::vector<const uint8_t*> m_sources;
     mutable std::vector<CKromUnit*> m_found;
     mutable std::vector<const CKromUnit*> m_units;
+    // What m_units was found for.
+    mutable const CUnitList* m_pUnitsOf = nullptr;
+    mutable uint64_t m_nUnitsGeneration = 0;
+    mutable Rect m_rcUnitsReach;
 };

@@ -324,3 +324,52 @@ TEST_F(RenderPass, UnitsFoundThroughTheCellIndexAreDrawnAsTheListWalkDrawsThem) 
             << part.left << "," << part.top << " " << part.Width() << " x " << part.Height();
     }
 }
+
+// A renderer answers a second search for the same reach from what it found the first time: as
+// units come and go, between two documents and after one is replaced, it answers as a renderer
+// that never searched before, and both as a walk of the list in order.
+TEST_F(RenderPass, UnitsToDrawKeptBetweenSearchesAnswerAsAFreshSearch) {
+    std::unique_ptr<CKromeditDoc> docs[2] = {CrowdedMap(256), CrowdedMap(64)};
+    const CMapRenderer kept;
+    unsigned seed = 5;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const Rect reaches[] = {Rect(0, 0, 9, 9), Rect(3, 5, 20, 12), Rect(0, 0, 256, 256),
+                            Rect(10, 10, 11, 11)};
+    for (int step = 0; step < 400; ++step) {
+        CKromeditDoc& doc = *docs[next(2)];
+        CUnitList& list = doc.m_units;
+        switch (next(6)) {
+        case 0:
+            AddRawUnit(doc, int(next(24)), int(next(24)), uint8_t(next(2) ? 0 : 12));
+            break;
+        case 1:
+            if (list.GetSize() > 0)
+                list.RemoveAt(int(next(unsigned(list.GetSize()))));
+            break;
+        case 2: {
+            const int x = int(next(24));
+            list.RemoveIf([x](const CKromUnit& u) { return u.m_x == x; });
+            break;
+        }
+        case 3:
+            // The same units, perhaps at other addresses.
+            if (next(8) == 0)
+                docs[next(2)] = CrowdedMap(next(2) ? 64 : 256);
+            break;
+        default:
+            break;
+        }
+        const CKromeditDoc& shown = *docs[next(2)];
+        const Rect reach = reaches[next(4)];
+        std::vector<const CKromUnit*> walked;
+        for (int i = 0; i < shown.m_units.GetSize(); ++i)
+            if (reach.Contains(shown.m_units[i]->m_x, shown.m_units[i]->m_y))
+                walked.push_back(shown.m_units[i]);
+        const CMapRenderer fresh;
+        ASSERT_EQ(kept.UnitsToDraw(shown, reach), fresh.UnitsToDraw(shown, reach)) << step;
+        ASSERT_EQ(kept.UnitsToDraw(shown, reach), walked) << step;
+    }
+}
