@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/Heap.h"
@@ -40,6 +42,40 @@ TEST(HeapTest, DamagedMarkersAndNullAreCaughtOnRelease) {
     ChildResult r = RunInChild([] { GuardedFree(nullptr); });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, FatalText("TBX heap corrupt"));
+}
+
+// Several threads at once take well over a huge page between them, so that blocks come both from
+// the start-up region and from the C heap: every block is zeroed, aligned and apart from the rest.
+TEST(HeapTest, BlocksFromSeveralThreadsAreZeroedAndApart) {
+    constexpr int kThreads = 4;
+    constexpr uint32_t kSizes[] = {1, 24, 4000, 70000, 300000};
+    std::vector<std::vector<uint8_t*>> blocks(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&blocks, t, &kSizes] {
+            for (int round = 0; round < 3; ++round)
+                for (uint32_t n : kSizes) {
+                    auto* p = static_cast<uint8_t*>(GuardedAlloc(n));
+                    bool zero = reinterpret_cast<uintptr_t>(p) % 16 == 0;
+                    for (uint32_t i = 0; i < n && zero; ++i)
+                        zero = p[i] == 0;
+                    if (!zero)
+                        return;
+                    std::memset(p, 0x10 + t, n);
+                    blocks[t].push_back(p);
+                }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(blocks[t].size(), 3 * std::size(kSizes)) << "thread " << t;
+        for (uint8_t* p : blocks[t]) {
+            const uint32_t n = GuardedSize(p);
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(p[i], 0x10 + t) << "thread " << t << ", block of " << n;
+            GuardedFree(p);
+        }
+    }
 }
 
 } // namespace
