@@ -41,6 +41,18 @@ bool SameBytes(const std::vector<uint8_t>& kept, const uint8_t* bytes, size_t si
     return kept.size() == size && (size == 0 || std::memcmp(kept.data(), bytes, size) == 0);
 }
 
+// Whether every megatile of the tables draws the cell pixels given, which is all that sharing
+// them needs.
+bool DrawsThesePixels(const TerrainTables& t, const uint8_t* pixels) {
+    uint8_t cell[kCellPixelBytes];
+    for (uint32_t m = 0; m < t.megatileCount; ++m) {
+        DrawMegatilePixels(t, t.megatiles + size_t(m) * kMegatileBytes, cell, kCellPixels);
+        if (std::memcmp(cell, pixels + size_t(m) * kCellPixelBytes, kCellPixelBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
@@ -60,6 +72,9 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
     // another takes them instead of drawing its own.
     struct Drawn {
         std::vector<uint8_t> megatiles;
+        // The minitiles, kept once a second document has shared the pixels: a run usually has
+        // one map, and until then the pixels themselves tell whether other tables draw the same.
+        bool minitilesKept = false;
         std::vector<uint8_t> minitiles;
         std::shared_ptr<const uint8_t[]> pixels;
     };
@@ -68,7 +83,12 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
     const std::lock_guard<std::mutex> hold(lock);
     const size_t minitileBytes = t.minitiles ? size_t(t.minitileCount) * kMinitileBytes : 0;
     if (last.pixels && last.megatiles == m_megatiles &&
-        SameBytes(last.minitiles, t.minitiles, minitileBytes)) {
+        (last.minitilesKept ? SameBytes(last.minitiles, t.minitiles, minitileBytes)
+                            : DrawsThesePixels(t, last.pixels.get()))) {
+        if (!last.minitilesKept) {
+            last.minitiles.assign(t.minitiles, t.minitiles + minitileBytes);
+            last.minitilesKept = true;
+        }
         m_pPixels = last.pixels;
         return m_pPixels.get();
     }
@@ -79,7 +99,8 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
                            pixels.get() + size_t(m) * kCellPixelBytes, kCellPixels);
     m_pPixels = std::move(pixels);
     last.megatiles = m_megatiles;
-    last.minitiles.assign(t.minitiles, t.minitiles + minitileBytes);
+    last.minitilesKept = false;
+    last.minitiles = {};
     last.pixels = m_pPixels;
     return m_pPixels.get();
 }

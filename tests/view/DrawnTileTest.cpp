@@ -117,6 +117,56 @@ TEST(DrawnTiles, EqualTablesShareTheirPixelsAndOthersDrawTheirOwn) {
     ExpectDrawTilesPixels(first, pixelsA, kGroups);
 }
 
+// Until a second document shares them, the pixels alone tell whether tables draw the same: a
+// minitile that no megatile names may differ, one that is named may not, in any of its bytes.
+TEST(DrawnTiles, ASecondDocumentSharesThePixelsOnlyWhenItsTablesDrawThem) {
+    std::mt19937 rng(7);
+    constexpr uint32_t kGroups = 6, kMegatiles = 20, kMinitiles = 40, kNamed = 30;
+    std::vector<uint8_t> groups(kGroups * kTileGroupBytes), megatiles(kMegatiles * 32),
+        minitiles(kMinitiles * 64);
+    for (uint8_t& b : groups)
+        b = uint8_t(rng() % kMegatiles);
+    for (size_t i = 0; i < megatiles.size(); i += 2) {
+        const uint32_t reference = (rng() % kNamed) << 2 | (rng() & 3);
+        megatiles[i] = uint8_t(reference);
+        megatiles[i + 1] = uint8_t(reference >> 8);
+    }
+    const uint32_t named = (megatiles[2 * 5] | megatiles[2 * 5 + 1] << 8) >> 2;
+    struct Case {
+        const char* name;
+        size_t changedByte;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"equal tables", 0, true},
+        {"a minitile nobody names", 64 * (kNamed + 3) + 9, true},
+        {"a named minitile's first byte", 64 * named, false},
+        {"a named minitile's last byte", 64 * named + 63, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fresh minitiles each time, so that the first document draws its own.
+        for (uint8_t& b : minitiles)
+            b = uint8_t(rng());
+        std::vector<uint8_t> firstMegatiles = megatiles, firstMinitiles = minitiles;
+        std::vector<uint8_t> secondMegatiles = megatiles, secondMinitiles = minitiles;
+        if (c.changedByte != 0)
+            secondMinitiles[c.changedByte] ^= 0x81;
+        const TerrainTables first{groups.data(),         kGroups,
+                                  firstMegatiles.data(), kMegatiles,
+                                  firstMinitiles.data(), kMinitiles};
+        TerrainTables second = first;
+        second.megatiles = secondMegatiles.data();
+        second.minitiles = secondMinitiles.data();
+        CMegatilePixels a, b;
+        const uint8_t* pixelsA = a.For(first);
+        const uint8_t* pixelsB = b.For(second);
+        EXPECT_EQ(pixelsB == pixelsA, c.shared);
+        ExpectDrawTilesPixels(second, pixelsB, kGroups);
+        ExpectDrawTilesPixels(first, a.For(first), kGroups);
+    }
+}
+
 struct Picture {
     int w, h;
     std::vector<uint8_t> bits;
