@@ -3,7 +3,10 @@
 #include "engine/FileLayer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -21,7 +24,17 @@ DiskErrorReporter s_diskErrorReporter = DefaultDiskErrorReporter;
 
 // The entry of dir whose name equals name ignoring case (an exact match wins), or false.
 bool FindInDirectory(const std::string& dir, const std::string& name, std::string* found) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    const char* where = dir.empty() ? "." : dir.c_str();
+    // An exact match wins, so a name that is there as given needs no listing, which costs far
+    // more than two lookups. The listing needs read access, so the shortcut asks for it too.
+    struct stat st;
+    if (faccessat(AT_FDCWD, where, R_OK, AT_EACCESS) == 0 &&
+        fstatat(AT_FDCWD, (dir.empty() ? name : dir + "/" + name).c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) == 0) {
+        *found = name;
+        return true;
+    }
+    DIR* d = opendir(where);
     if (!d)
         return false;
     bool any = false;

@@ -64,6 +64,42 @@ TEST(FileLayerTest, FailedSeeksAndQueriesStop) {
     }
 }
 
+// The name each open finds, read back from the file it opened.
+std::string OpenedText(const std::string& path) {
+    FILE* f = FileOpen(path.c_str(), "rb");
+    if (!f)
+        return "(none)";
+    char buf[32] = {};
+    const size_t n = FileRead(buf, 1, sizeof buf - 1, f);
+    FileClose(f);
+    return std::string(buf, n);
+}
+
+TEST(FileLayerTest, NamesResolveIgnoringCaseAndAnExactSpellingWins) {
+    TempDir root;
+    root.MakeDir("Game");
+    root.MakeDir("Game/DATA");
+    root.MakeDir("Game/data2");
+    root.MakeDir("Game/Data2");
+    root.WriteFile("Game/DATA/Main.krm", std::string("upper folder"));
+    root.WriteFile("Game/data2/x.krm", std::string("lower x"));
+    root.WriteFile("Game/Data2/x.krm", std::string("upper x"));
+    root.WriteFile("Game/Data2/X.KRM", std::string("upper X"));
+    struct Case {
+        const char* path;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Game/DATA/Main.krm", "upper folder"}, {"game/data/main.krm", "upper folder"},
+        {"GAME/Data/MAIN.KRM", "upper folder"}, {"Game/data2/x.krm", "lower x"},
+        {"Game/Data2/x.krm", "upper x"},        {"Game/Data2/X.KRM", "upper X"},
+        {"Game/data2/X.KRM", "lower x"},        {"Game/DATA/none.krm", "(none)"},
+        {"Game/nofolder/main.krm", "(none)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenedText(root / c.path), c.text) << c.path;
+}
+
 TEST(FileLayerTest, OpeningAMissingFileReportsNothing) {
     ChildResult r = RunInChild(
         [] { std::printf("%s", FileOpen("no/such/Folder/file.krm", "rb") ? "opened" : "null"); });
