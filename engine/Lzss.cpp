@@ -125,6 +125,14 @@ void LzssRead(void* block, uint32_t n) {
         while (pending == 0 && (flags & 0x200) == 0 && inEnd - in >= kFastInput &&
                end - out >= kFastOutput) {
             uint32_t itemFlags = *in++;
+            if (itemFlags == 0xFF) {
+                // Eight literals: the input bytes as they stand. Plain tables pack to these.
+                Copy8(out, in);
+                in += 8;
+                out += 8;
+                flags = 0;
+                continue;
+            }
             for (int item = 0; item < 8; ++item, itemFlags >>= 1) {
                 // A literal is a copy of length 1 from the input: one path for both kinds
                 // leaves nothing to mispredict but the rare close or older source.

@@ -171,8 +171,9 @@ Bytes DecodeThroughRing(const Bytes& packed, size_t size) {
 }
 
 // Random items whose sources lie mostly a few bytes behind the write position, where copies
-// overlap what they write.
-Bytes CloseReferences(size_t items, uint32_t maxDistance, unsigned seed, size_t& size) {
+// overlap what they write; one in literalOdds items is a literal, all of them with 1.
+Bytes CloseReferences(size_t items, uint32_t maxDistance, unsigned seed, size_t& size,
+                      unsigned literalOdds = 4) {
     std::mt19937 rng(seed);
     Bytes packed;
     uint32_t write = 0;
@@ -183,7 +184,7 @@ Bytes CloseReferences(size_t items, uint32_t maxDistance, unsigned seed, size_t&
             flagAt = packed.size();
             packed.push_back(0);
         }
-        if (rng() % 4 == 0) {
+        if (rng() % literalOdds == 0) {
             packed[flagAt] |= uint8_t(1u << (i % 8));
             packed.push_back(uint8_t(rng()));
             write = (write + 1) & 4095;
@@ -206,6 +207,7 @@ TEST_F(LzssTest, OverlappingCopiesUnpackAsThroughTheRing) {
         size_t items;
         uint32_t maxDistance;
         std::vector<uint32_t> pieces; // empty: one read of the whole entry
+        unsigned literalOdds = 4;
     };
     const Case cases[] = {
         {"distance 1..8, one read", 20000, 8, {}},
@@ -213,12 +215,15 @@ TEST_F(LzssTest, OverlappingCopiesUnpackAsThroughTheRing) {
         {"distance 1..20, one read", 20000, 20, {}},
         {"distance 1..8, cut into odd reads", 5000, 8, {1, 7, 300, 5, 4096, 13}},
         {"anywhere in the ring", 20000, 4096, {}},
+        // Whole flag bytes of literals, alone and between references.
+        {"literals only, one read", 20000, 8, {}, 1},
+        {"mostly literals, cut into odd reads", 20000, 300, {1, 7, 300, 5, 4096, 13}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetEngine();
         size_t size = 0;
-        const Bytes packed = CloseReferences(c.items, c.maxDistance, 31, size);
+        const Bytes packed = CloseReferences(c.items, c.maxDistance, 31, size, c.literalOdds);
         OpenPacked(packed, uint32_t(size));
         ASSERT_EQ(DataEntrySize(1), size);
         std::vector<uint32_t> pieces;
