@@ -25,6 +25,9 @@ struct IdentityTable {
     }
 };
 constinit thread_local IdentityTable s_translation;
+// Whether the table may have been written other than by SetPlayerColours, which keeps the
+// identity outside the owner entries and those four in step.
+constinit thread_local bool s_translationHandedOut = false;
 
 constexpr uint8_t kPlayerColourBase[8] = {208, 212, 216, 220, 224, 228, 232, 236};
 
@@ -272,6 +275,7 @@ void SetPlayerColours(unsigned owner) {
 }
 
 uint8_t* ColourTranslation(void) {
+    s_translationHandedOut = true;
     return s_translation.entries;
 }
 
@@ -299,8 +303,8 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
     // The mirrored copy puts the visible columns at the same place as the plain frame's.
     const uint8_t* pixels = mirrored ? frame->mirroredPixels : frame->pixels;
     const uint8_t* mask = mirrored ? frame->mirroredMask : frame->mask;
-    uint8_t shift = 0;
-    const bool owner = OwnerShiftOf(s_translation.entries, shift);
+    uint8_t shift = static_cast<uint8_t>(s_translation.entries[208] - 208);
+    const bool owner = !s_translationHandedOut || OwnerShiftOf(s_translation.entries, shift);
 #if defined(__SSE2__)
     // A map full of units draws hundreds of frames a page, few of them in the cache: asking for
     // every row first lets the misses overlap instead of meeting them one row at a time.

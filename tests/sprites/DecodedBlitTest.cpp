@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "SpriteBytes.h"
@@ -137,6 +138,37 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
                     }
             }
         }
+    GuardedFree(decoded);
+}
+
+// A thread that never handed out its translation table knows it from SetPlayerColours alone and
+// does not look at it before each frame: the same pixels for every owner.
+TEST_F(DecodedBlit, OwnerColoursOfAThreadThatNeverHandedOutItsTableDrawAsTheRuns) {
+    std::mt19937 rng(99);
+    SpriteLayout layout{80, 12, {}, {}};
+    for (unsigned f = 0; f < 12; ++f) {
+        const int w = int(1 + rng() % 70), h = int(1 + rng() % 6);
+        std::vector<Bytes> rows;
+        for (int r = 0; r < h; ++r)
+            rows.push_back(RandomRow(rng, w));
+        layout.records.push_back({0, 0, uint8_t(w), uint8_t(h), f});
+        layout.data.push_back(EncodeFrameRows(rows));
+    }
+    const Bytes sprite = BuildSprite(layout);
+    DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
+    std::thread([&] {
+        for (const unsigned owner : {0u, 3u, 7u, 15u, 5u, 0u})
+            for (unsigned f = 0; f < layout.records.size(); ++f) {
+                SetPlayerColours(owner);
+                const SpriteFrame frame = GetSpriteFrame(sprite.data(), f, nullptr, nullptr);
+                for (const ClipBox& clip : ClipsOf(frame.width, frame.height))
+                    for (bool mirrored : {false, true}) {
+                        Drawn plain, fast;
+                        DrawBoth(frame, decoded[f], clip, mirrored, plain, fast);
+                        ASSERT_EQ(plain.bits, fast.bits) << "owner " << owner << " frame " << f;
+                    }
+            }
+    }).join();
     GuardedFree(decoded);
 }
 
