@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "document/KromeditDoc.h"
 #include "platform/ByteArchive.h"
@@ -240,8 +241,17 @@ void CUnitList::UnitsCornerIn(const Rect& area, std::vector<CKromUnit*>& out) co
 }
 
 void CUnitList::PutInListOrder(std::vector<CKromUnit*>& units) {
-    std::sort(units.begin(), units.end(),
-              [](const CKromUnit* a, const CKromUnit* b) { return a->m_nOrder < b->m_nOrder; });
+    // Sorted by their orders held beside them, each unit is read once rather than at every
+    // comparison: a page's hundreds lie all over memory.
+    thread_local std::vector<std::pair<uint64_t, CKromUnit*>> keyed;
+    keyed.clear();
+    keyed.reserve(units.size());
+    for (CKromUnit* unit : units)
+        keyed.emplace_back(unit->m_nOrder, unit);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = keyed[i].second;
 }
 
 void CUnitList::Serialize(CByteArchive& ar) {

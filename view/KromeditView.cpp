@@ -335,21 +335,41 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
     // Units whose top-left cell lies near the cells are drawn again over their neighbours.
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
+    // Each type's boxes around its footprint centre, worked out at its first unit: a page holds
+    // hundreds of units of a few types.
+    struct TypeBoxes {
+        bool known = false;
+        bool sprite = false;
+        Rect drawn;     // the sprite's, on the ground
+        Rect selection; // the selection frame's
+    };
+    TypeBoxes boxes[kUnitTypeCount];
+    const void* marker = MarkerSprite();
+    const Rect markerBox = marker ? SpriteBox(marker, 0, 0) : Rect();
     // The renderer's own search, which the render that follows takes again as it stands.
     for (const CKromUnit* near : m_renderer.UnitsToDraw(m_doc, reach)) {
         const CKromUnit& unit = *near;
         if (unit.m_nType >= kUnitTypeCount)
             continue;
+        TypeBoxes& type = boxes[unit.m_nType];
+        if (!type.known) {
+            type.known = true;
+            if (const void* sprite = UnitSprite(unit.m_nType)) {
+                type.sprite = true;
+                type.drawn = SpriteBox(sprite, 0, 0);
+            }
+            const UnitSize box = UnitSelectionBox(unit.m_nType);
+            const int left = -box.width / 2 - 1, top = -box.height / 2 - 1;
+            type.selection = Rect(left, top, left + box.width, top + box.height);
+        }
         const UnitCentre centre = m_renderer.CentreOf(unit.m_nType);
         const int cx = unit.m_x * kCellPixels + centre.x;
         const int cy = unit.m_y * kCellPixels + centre.y;
-        if (const void* sprite = UnitSprite(unit.m_nType))
-            drawn = drawn.Union(SpriteBox(sprite, cx, cy - unit.m_nLayer * 16));
-        if (unit.m_nLayer != 0 && MarkerSprite())
-            drawn = drawn.Union(SpriteBox(MarkerSprite(), cx, cy));
-        const UnitSize box = UnitSelectionBox(unit.m_nType);
-        const int left = cx - box.width / 2 - 1, top = cy - box.height / 2 - 1;
-        drawn = drawn.Union(Rect(left, top, left + box.width, top + box.height));
+        if (type.sprite)
+            drawn = drawn.Union(type.drawn.Offset(cx, cy - unit.m_nLayer * 16));
+        if (unit.m_nLayer != 0 && marker)
+            drawn = drawn.Union(markerBox.Offset(cx, cy));
+        drawn = drawn.Union(type.selection.Offset(cx, cy));
     }
     return drawn.Intersect(held);
 }

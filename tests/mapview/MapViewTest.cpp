@@ -15,6 +15,7 @@
 #include "platform/Splitter.h"
 #include "support/GameData.h"
 #include "view/KromeditView.h"
+#include "view/MapRenderer.h"
 #include "view/SurfaceDrawing.h"
 #include "view/ToolRules.h"
 
@@ -526,6 +527,73 @@ private slots:
             }
         }
         QVERIFY(cycled > 100);
+    }
+
+    // Clicks of several terrains near units of each kind (upper layer, selected, stranded by
+    // water and brought back), undone and redone now and then: after each, the window shows what
+    // a paint of the whole window from the surface shows, and, the units standing apart, what a
+    // render of the whole map shows.
+    void changesNearUnitsShowWhatAWholeRenderShows() {
+        m_doc->SetUndoLevels(kMaxUndoLevels);
+        int n = 0;
+        for (int y = 2; y < 14; y += 6)
+            for (int x = 2; x < 18; x += 6, ++n) {
+                const int at = m_doc->AddUnit(
+                    x, y, int((n % 3 ? kGroundUnit : kAirUnit) - ID_UNIT_FIRST), n % 4);
+                QVERIFY(at >= 0);
+                if (n % 2)
+                    m_doc->m_units.SetSelected(*m_doc->m_units[at], true);
+            }
+        CKromeditView& view = ShowView(400, 300);
+        ScrollTo(view, QPoint(64, 32));
+        const CMapRenderer renderer;
+        std::vector<uint8_t> whole(size_t(464) * 332);
+        uint32_t seed = 3;
+        const auto next = [&seed](uint32_t k) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % k;
+        };
+        const unsigned tools[] = {ID_TOOL_DIRT, ID_TOOL_GRASS, ID_TOOL_WATER, ID_TOOL_ROCK};
+        int placed = 0;
+        for (int round = 0; round < 40; ++round) {
+            const uint32_t what = next(8);
+            if (what == 0) {
+                m_doc->Undo();
+            } else if (what == 1) {
+                m_doc->Redo();
+            } else if (what == 2 && placed < 6) {
+                // Between the others, its sprite past its cell.
+                const int type = int((placed % 2 ? kGroundUnit : kAirUnit) - ID_UNIT_FIRST);
+                m_doc->AddUnit(5 + 6 * (placed % 3), 4 + 6 * (placed / 3), type, placed);
+                ++placed;
+            } else {
+                m_host.tool = tools[next(4)];
+                const QPoint at(int(next(400)), int(next(300)));
+                Move(&view, at);
+                Click(&view, at);
+            }
+            const QImage window = WindowPixels().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh =
+                view.grab(view.ClientRect()).toImage().convertToFormat(QImage::Format_RGB32);
+            std::fill(whole.begin(), whole.end(), uint8_t(0));
+            renderer.Render(*m_doc, Surface{464, 332, whole.data()}, 0, 0,
+                            Rect(0, 0, 1 << 20, 1 << 20), false);
+            const QRect cursor(view.GetCursorRect().left - 64, view.GetCursorRect().top - 32,
+                               view.GetCursorRect().Width(), view.GetCursorRect().Height());
+            int stale = 0, wrong = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    stale += window.pixel(x, y) != fresh.pixel(x, y);
+                    if (!cursor.adjusted(-1, -1, 1, 1).contains(x, y))
+                        wrong += window.pixel(x, y) !=
+                                 TableColour(*m_doc, whole[size_t(y + 32) * 464 + size_t(x + 64)]);
+                }
+            QVERIFY2(stale == 0 && wrong == 0,
+                     qPrintable(QString("round %1: %2 pixels stale, %3 unlike a whole render")
+                                    .arg(round)
+                                    .arg(stale)
+                                    .arg(wrong)));
+        }
     }
 
     // A cycling step presents only where colours changed, a scroll moves the window's pixels and
