@@ -1,21 +1,61 @@
 #include "view/SurfaceDrawing.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 uint8_t NearestColour(const ColorQuad table[256], uint8_t red, uint8_t green, uint8_t blue) {
-    unsigned best = 0;
-    long bestDistance = -1;
-    for (unsigned i = 0; i < 256; ++i) {
-        const long dr = long(table[i].red) - red;
-        const long dg = long(table[i].green) - green;
-        const long db = long(table[i].blue) - blue;
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
+    // Every distance first, then the least of them, then where it first lies: no step waits on
+    // a comparison with the one before.
+    alignas(16) int32_t distance[256];
+#if defined(__SSE2__)
+    // Four entries at a step: their channels widened to 16 bits, less the target's, squared and
+    // summed in pairs; the unused fourth byte is masked out.
+    const __m128i target = _mm_setr_epi16(blue, green, red, 0, blue, green, red, 0);
+    const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+    __m128i least = _mm_set1_epi32(0x7FFFFFFF);
+    for (unsigned i = 0; i < 256; i += 4) {
+        const __m128i entries =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)), channels);
+        const __m128i low = _mm_sub_epi16(_mm_unpacklo_epi8(entries, _mm_setzero_si128()), target);
+        const __m128i high = _mm_sub_epi16(_mm_unpackhi_epi8(entries, _mm_setzero_si128()), target);
+        const __m128 lowSums = _mm_castsi128_ps(_mm_madd_epi16(low, low));
+        const __m128 highSums = _mm_castsi128_ps(_mm_madd_epi16(high, high));
+        const __m128i d = _mm_add_epi32(
+            _mm_castps_si128(_mm_shuffle_ps(lowSums, highSums, _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm_castps_si128(_mm_shuffle_ps(lowSums, highSums, _MM_SHUFFLE(3, 1, 3, 1))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(distance + i), d);
+        const __m128i greater = _mm_cmpgt_epi32(least, d);
+        least = _mm_or_si128(_mm_and_si128(greater, d), _mm_andnot_si128(greater, least));
     }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), least);
+    const int32_t nearest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    const __m128i wanted = _mm_set1_epi32(nearest);
+    for (unsigned i = 0;; i += 4) {
+        const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(distance + i)), wanted)));
+        if (found)
+            return static_cast<uint8_t>(i + unsigned(__builtin_ctz(unsigned(found))));
+    }
+#else
+    for (unsigned i = 0; i < 256; ++i) {
+        const int32_t dr = int32_t(table[i].red) - red;
+        const int32_t dg = int32_t(table[i].green) - green;
+        const int32_t db = int32_t(table[i].blue) - blue;
+        distance[i] = dr * dr + dg * dg + db * db;
+    }
+    int32_t nearest = distance[0];
+    for (unsigned i = 1; i < 256; ++i)
+        nearest = std::min(nearest, distance[i]);
+    unsigned best = 0;
+    while (distance[best] != nearest)
+        ++best;
     return static_cast<uint8_t>(best);
+#endif
 }
 
 static void PutPixel(const Surface& s, int x, int y, uint8_t colour) {

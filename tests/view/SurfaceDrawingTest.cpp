@@ -1,6 +1,7 @@
 // Our own frames, lines and digits in an 8-bit surface.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -114,6 +115,41 @@ TEST(NearestColour, PicksTheClosestEntryAndTheLowestOnATie) {
     EXPECT_EQ(NearestColour(table, 255, 255, 255), 77);
     EXPECT_EQ(NearestColour(table, 0, 0, 0), 0);
     EXPECT_EQ(NearestColour(table, 101, 99, 100), 100);
+}
+
+// The entry by a plain search, one entry at a time, keeping the first of equal distances.
+uint8_t NearestBySearch(const ColorQuad table[256], int red, int green, int blue) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 256; ++i) {
+        const long dr = table[i].red - red, dg = table[i].green - green, db = table[i].blue - blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return uint8_t(best);
+}
+
+// Random tables, some of few colours repeated everywhere so that ties are the rule, and targets
+// at the extremes of each channel as well as anywhere.
+TEST(NearestColour, AgreesWithAPlainSearchOnRandomTables) {
+    std::mt19937 rng(256);
+    ColorQuad table[256];
+    for (int round = 0; round < 300; ++round) {
+        const unsigned distinct = round % 3 == 0 ? 1 + rng() % 6 : 256;
+        ColorQuad colours[256];
+        for (ColorQuad& c : colours)
+            c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+        for (ColorQuad& c : table)
+            c = colours[rng() % distinct];
+        const auto channel = [&] { return rng() % 4 == 0 ? (rng() & 1) * 255 : rng() % 256; };
+        const int red = int(channel()), green = int(channel()), blue = int(channel());
+        ASSERT_EQ(NearestColour(table, uint8_t(red), uint8_t(green), uint8_t(blue)),
+                  NearestBySearch(table, red, green, blue))
+            << "round " << round;
+    }
 }
 
 } // namespace
