@@ -56,6 +56,24 @@ bool CChildFrame::OnCreateClient() {
     return true;
 }
 
+void CChildFrame::SetTitle(const QString& title) {
+    if (m_bTitleShown) {
+        setWindowTitle(title);
+        return;
+    }
+    m_strPendingTitle = title;
+    m_bTitlePending = true;
+}
+
+bool CChildFrame::ShowTitle() {
+    m_bTitleShown = true;
+    if (!m_bTitlePending)
+        return false;
+    m_bTitlePending = false;
+    setWindowTitle(m_strPendingTitle);
+    return true;
+}
+
 CKromeditView* CChildFrame::GetActiveView() const {
     return m_pSplitter ? qobject_cast<CKromeditView*>(m_pSplitter->GetActivePane()) : nullptr;
 }

@@ -39,6 +39,13 @@ public:
     // cannot be made.
     bool OnCreateClient();
 
+    // The title the document manager gives. A window not shown yet takes it once shown, in
+    // ShowTitle: until then nothing shows it, and Qt would fit it to the title bar at every step
+    // of showing the window, a maximised one too, whose title bar is hidden.
+    void SetTitle(const QString& title);
+    // Called once the window is shown: gives the title kept back, true when there was one.
+    bool ShowTitle();
+
     CKromeditDoc& GetDocument() const { return m_doc; }
     // The pane that has or last had the focus; null before OnCreateClient.
     CKromeditView* GetActiveView() const;
@@ -122,4 +129,7 @@ private:
     };
     CheckWatch m_checkWatch;
     CMapCheckRunner m_checkRunner;
+    QString m_strPendingTitle;
+    bool m_bTitlePending = false;
+    bool m_bTitleShown = false;
 };

@@ -66,6 +66,8 @@ public:
         child->showMaximized();
         main->MdiArea()->setActiveSubWindow(child);
         main->SetActiveChild(child);
+        if (child->ShowTitle())
+            main->OnActiveChildChanged();
     }
 
     void DestroyFrame(QWidget* frame) override {
@@ -79,7 +81,7 @@ public:
     }
 
     void SetFrameTitle(QWidget* frame, const QString& title) override {
-        frame->setWindowTitle(title);
+        static_cast<CChildFrame*>(frame)->SetTitle(title);
         if (CMainFrame* main = m_app.GetMainWnd())
             main->OnActiveChildChanged();
     }
@@ -228,7 +230,7 @@ void CKromeditApp::OnAppAbout() {
 }
 
 CChildFrame* CKromeditApp::CreateChildFrame(CKromeditDoc& doc) {
-    auto* frame = new CChildFrame(*this, doc);
+    auto* frame = new CChildFrame(*this, doc, m_pMainWnd->MdiArea()->viewport());
     frame->setWindowIcon(AppIcon());
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pMainWnd->MdiArea()->addSubWindow(frame);
