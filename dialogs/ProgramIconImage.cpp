@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "res/desktop/DrawnProgramIcon.h"
 #include "res/desktop/ProgramIcon.h"
 
 namespace {
@@ -52,6 +53,10 @@ private:
 } // namespace
 
 QPixmap ProgramIconPixmap(int size) {
+    // The windows' sizes were drawn by the build; painting the four of them took a few
+    // milliseconds of every start on a desktop that asks for them all.
+    if (const uint8_t* drawn = DrawnProgramIcon(size))
+        return QPixmap::fromImage(QImage(drawn, size, size, size * 4, QImage::Format_RGBA8888));
     const std::vector<uint8_t> rgba = PaintProgramIcon(size);
     const QImage image(rgba.data(), size, size, size * 4, QImage::Format_RGBA8888);
     // fromImage copies the pixels out of rgba.

@@ -10,14 +10,18 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "dialogs/AboutDlg.h"
 #include "dialogs/NewMapDlg.h"
 #include "dialogs/PlayerTypesDlg.h"
 #include "dialogs/PreferencesDlg.h"
+#include "dialogs/ProgramIconImage.h"
 #include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
+#include "res/desktop/DrawnProgramIcon.h"
+#include "res/desktop/ProgramIcon.h"
 #include "support/GameData.h"
 
 namespace {
@@ -105,6 +109,7 @@ private slots:
     void PlayerTypesSetsTheChosenSides();
     void AboutShowsItsTextsAndClosesEveryWay_data();
     void AboutShowsItsTextsAndClosesEveryWay();
+    void ProgramIconDrawnByTheBuildIsThePaintersOwn();
     void RadioButtonsAreRadioButtonsToAScreenReader();
     void PreferencesOkAppliesAndCancelKeeps_data();
     void PreferencesOkAppliesAndCancelKeeps();
@@ -303,6 +308,25 @@ void DialogsTest::AboutShowsItsTextsAndClosesEveryWay() {
              (QStringList{"Kromhold Editor Version 0.5 Alpha",
                           "This is a pre-release alpha version for magazine preview only!"}));
     QVERIFY(iconShown);
+}
+
+void DialogsTest::ProgramIconDrawnByTheBuildIsThePaintersOwn() {
+    // The sizes drawn ahead, and others (the theme's and odd ones) painted at the time.
+    std::vector<int> sizes(std::begin(kDrawnProgramIconSizes), std::end(kDrawnProgramIconSizes));
+    sizes.insert(sizes.end(), {1, 17, 22, 64});
+    for (int size : sizes) {
+        const bool drawn =
+            std::find(std::begin(kDrawnProgramIconSizes), std::end(kDrawnProgramIconSizes), size) !=
+            std::end(kDrawnProgramIconSizes);
+        const std::vector<uint8_t> painted = PaintProgramIcon(size);
+        const uint8_t* ahead = DrawnProgramIcon(size);
+        QCOMPARE(ahead != nullptr, drawn);
+        if (ahead)
+            QVERIFY2(std::equal(painted.begin(), painted.end(), ahead),
+                     qPrintable(QString("size %1").arg(size)));
+        const QImage plain(painted.data(), size, size, size * 4, QImage::Format_RGBA8888);
+        QCOMPARE(ProgramIconPixmap(size).toImage(), QPixmap::fromImage(plain).toImage());
+    }
 }
 
 namespace {
