@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 
+#include <QActionEvent>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -266,9 +268,46 @@ void CMainFrame::OnActiveChildChanged() {
         m_pCheckList->SetMapWindow(child);
 }
 
+namespace {
+
+// Holds back the menu bar's news of its menus shown or hidden, and gives it one piece of news
+// at the end: the bar lays out all its titles again at each, shaping every one of their texts.
+// A native menu bar mirrors each change as it comes, so it is left alone.
+class CMenuBarNews : public QObject {
+public:
+    explicit CMenuBarNews(QMenuBar* bar) : m_bar(bar) {
+        if (!bar->isNativeMenuBar())
+            bar->installEventFilter(this);
+    }
+    ~CMenuBarNews() override {
+        m_bar->removeEventFilter(this);
+        if (m_last) {
+            QActionEvent news(QEvent::ActionChanged, m_last);
+            QCoreApplication::sendEvent(m_bar, &news);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_bar || event->type() != QEvent::ActionChanged)
+            return false;
+        m_last = static_cast<QActionEvent*>(event)->action();
+        return true;
+    }
+
+private:
+    QMenuBar* m_bar;
+    QAction* m_last = nullptr;
+};
+
+} // namespace
+
 void CMainFrame::ShowMapOnlyItems(bool shown) {
-    for (QAction* menu : m_mapOnlyMenus)
-        menu->setVisible(shown);
+    {
+        CMenuBarNews news(menuBar());
+        for (QAction* menu : m_mapOnlyMenus)
+            menu->setVisible(shown);
+    }
     // An action hidden would hide its toolbar button too: the menus lose the items instead.
     if (!shown) {
         for (const MapOnlyItem& item : m_mapOnlyItems)

@@ -140,6 +140,41 @@ private slots:
         delete plain;
     }
 
+    // The menu bar told of its menus' swap at once lays them out as one told of each change.
+    void theMenuSwapLaysOutTheBarAsEachChangeWould() {
+        auto app = StartEditor();
+        QVERIFY(app);
+        CMainFrame& main = *app->GetMainWnd();
+        QMenuBar* bar = main.menuBar();
+        // The same menus in a bar of the same width, told of every change.
+        QMenuBar plain;
+        plain.addActions(bar->actions());
+        plain.setFixedSize(bar->size());
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        auto compare = [&](const char* step) {
+            Settle();
+            for (QAction* a : bar->actions())
+                QVERIFY2(bar->actionGeometry(a) == plain.actionGeometry(a),
+                         qPrintable(QStringLiteral("%1: %2").arg(step, a->text())));
+            // The main window's bar draws a line under it, a bar of its own does not.
+            const QRect items(0, 0, bar->width(), bar->height() - 1);
+            QCOMPARE(bar->grab(items).toImage().convertToFormat(QImage::Format_RGB32),
+                     plain.grab(items).toImage().convertToFormat(QImage::Format_RGB32));
+        };
+        compare("no map");
+        const QString path = WriteMapFile(TestFolder() + QStringLiteral("/menus.vv4"));
+        for (int round = 0; round < 2; ++round) {
+            CChildFrame* child = OpenToFirstPaint(*app, path);
+            QVERIFY(child);
+            // Restored, its buttons leave the bar's corners.
+            child->showNormal();
+            compare("a map");
+            app->DocManager().CloseDocument(child->GetDocument());
+            compare("closed");
+        }
+    }
+
     // A title given after the window is shown (Save As) shows at once.
     void aTitleGivenLaterShowsAtOnce() {
         auto app = StartEditor();
