@@ -59,12 +59,12 @@ void CKromeditDoc::EndStep() {
         SetModifiedFlag(!m_pHistory->AtSaved());
 }
 
-void CKromeditDoc::NotifyHistoryArea(const Rect& area) {
-    // A step of sides alone shows nothing. Units that came or went are drawn beyond their
-    // cells, as after a brush removal.
+void CKromeditDoc::NotifyHistoryArea(const Rect& area, bool units) {
+    // A step of sides alone shows nothing. Units that came, went or changed owner are drawn
+    // beyond their cells, as after a brush removal; tiles alone are shown as their paint was.
     if (area.IsEmpty())
         return;
-    const Rect hint = area.Inflated(3);
+    const Rect hint = area.Inflated(units ? 3 : 1);
     UpdateAllViews(nullptr, 0, &hint);
 }
 
@@ -78,16 +78,18 @@ bool CKromeditDoc::CanRedo() const {
 
 void CKromeditDoc::Undo() {
     Rect area;
-    if (!m_pHistory || !m_pHistory->Undo(Cells(), area))
+    bool units = false;
+    if (!m_pHistory || !m_pHistory->Undo(Cells(), area, &units))
         return;
     SetModifiedFlag(!m_pHistory->AtSaved());
-    NotifyHistoryArea(area);
+    NotifyHistoryArea(area, units);
 }
 
 void CKromeditDoc::Redo() {
     Rect area;
-    if (!m_pHistory || !m_pHistory->Redo(Cells(), area))
+    bool units = false;
+    if (!m_pHistory || !m_pHistory->Redo(Cells(), area, &units))
         return;
     SetModifiedFlag(!m_pHistory->AtSaved());
-    NotifyHistoryArea(area);
+    NotifyHistoryArea(area, units);
 }

@@ -198,7 +198,7 @@ private:
     // A fresh history for the map now held, or none at one level.
     void ResetHistory();
     MapCells Cells();
-    void NotifyHistoryArea(const Rect& area);
+    void NotifyHistoryArea(const Rect& area, bool units);
     void RecordCell(size_t index) {
         if (m_pHistory && !m_pHistory->IsTouched(index))
             m_pHistory->Record(index, Cells());

@@ -283,17 +283,21 @@ void CUndoHistory::Swap(Step& step, const MapCells& map, bool undo, Rect& area) 
     area = step.area;
 }
 
-bool CUndoHistory::Undo(const MapCells& map, Rect& area) {
+bool CUndoHistory::Undo(const MapCells& map, Rect& area, bool* units) {
     if (!CanUndo())
         return false;
     --m_nPosition;
+    if (units)
+        *units = !m_steps[m_nPosition]->units.empty();
     Swap(*m_steps[m_nPosition], map, true, area);
     return true;
 }
 
-bool CUndoHistory::Redo(const MapCells& map, Rect& area) {
+bool CUndoHistory::Redo(const MapCells& map, Rect& area, bool* units) {
     if (!CanRedo())
         return false;
+    if (units)
+        *units = !m_steps[m_nPosition]->units.empty();
     Swap(*m_steps[m_nPosition], map, false, area);
     ++m_nPosition;
     return true;

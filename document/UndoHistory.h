@@ -58,10 +58,10 @@ public:
 
     bool CanUndo() const { return m_nDepth == 0 && m_nPosition > 0; }
     bool CanRedo() const { return m_nDepth == 0 && m_nPosition < m_steps.size(); }
-    // The step goes back (or comes again); area gets the cells it touched. False when there is
-    // none.
-    bool Undo(const MapCells& map, Rect& area);
-    bool Redo(const MapCells& map, Rect& area);
+    // The step goes back (or comes again); area gets the cells it touched, and units (when
+    // given) whether it changed units. False when there is none.
+    bool Undo(const MapCells& map, Rect& area, bool* units = nullptr);
+    bool Redo(const MapCells& map, Rect& area, bool* units = nullptr);
 
     // The document is saved as it is now; AtSaved tells whether it is shown again.
     void MarkSaved() { m_nSaved = static_cast<ptrdiff_t>(m_nPosition); }
