@@ -356,10 +356,25 @@ void CMapRenderer::DrawOilOverlay(const CKromeditDoc& doc, const Surface& surfac
     // Looked up at the first oil found: most renders meet none.
     bool found = false;
     uint8_t green = 0, black = 0;
+    const uint16_t* squares = doc.m_pSquares.get();
+    const uint8_t* oil = doc.m_pOil.get();
+    const size_t mapWidth = size_t(doc.m_nWidth);
+    const int left = reach.left + (reach.left & 1);
     for (int y = reach.top + (reach.top & 1); y < reach.bottom; y += 2) {
-        for (int x = reach.left + (reach.left & 1); x < reach.right; x += 2) {
-            const size_t at = size_t(y) * size_t(doc.m_nWidth) + size_t(x);
-            if (!(doc.m_pSquares[at] & kSquareWater))
+        // The passes before pushed the squares out of the cache: fetch two oil rows ahead, so
+        // that the reads of a row do not wait for memory one line after another.
+        if (y + 4 < reach.bottom) {
+            const size_t ahead = size_t(y + 4) * mapWidth;
+            for (int x = left; x < reach.right; x += 32)
+                __builtin_prefetch(squares + ahead + size_t(x));
+            __builtin_prefetch(squares + ahead + size_t(reach.right - 1));
+            for (int x = left; x < reach.right; x += 64)
+                __builtin_prefetch(oil + ahead + size_t(x));
+            __builtin_prefetch(oil + ahead + size_t(reach.right - 1));
+        }
+        const uint16_t* row = squares + size_t(y) * mapWidth;
+        for (int x = left; x < reach.right; x += 2) {
+            if (!(row[x] & kSquareWater))
                 continue;
             const unsigned amount = doc.OilAmount(x, y);
             if (amount == 0)
