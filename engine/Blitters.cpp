@@ -306,20 +306,13 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
     uint8_t shift = static_cast<uint8_t>(s_translation.entries[208] - 208);
     const bool owner = !s_translationHandedOut || OwnerShiftOf(s_translation.entries, shift);
 #if defined(__SSE2__)
-    // A map full of units draws hundreds of frames a page, few of them in the cache: asking for
-    // every row first lets the misses overlap instead of meeting them one row at a time.
-    {
-        const size_t first = static_cast<size_t>(clip->top) * static_cast<size_t>(frame->width);
-        const size_t bytes = static_cast<size_t>(clip->height) * static_cast<size_t>(frame->width);
-        for (size_t i = 0; i < bytes; i += 64) {
-            _mm_prefetch(reinterpret_cast<const char*>(pixels + first + i), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(mask + first + i), _MM_HINT_T0);
-        }
-        for (int r = 0; r < clip->height; ++r) {
-            const uint8_t* row = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
-            _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
-        }
+    // A click redraws units over rows of the surface that left the cache long ago: asking for
+    // every row first lets the misses overlap instead of meeting them one row at a time. The
+    // frames themselves are shared by hundreds of units and mostly in the cache already.
+    for (int r = 0; r < clip->height; ++r) {
+        const uint8_t* row = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
+        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
     }
 #endif
 #if defined(KROMEDIT_WIDE_BLEND)
