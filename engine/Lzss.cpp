@@ -40,6 +40,12 @@ inline uint32_t DistanceBack(uint32_t writePos, uint32_t matchPos) {
     return d != 0 ? d : kRingSize;
 }
 
+inline void Copy16(uint8_t* to, const uint8_t* from) {
+    uint8_t chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(to, chunk, 16);
+}
+
 inline void Copy8(uint8_t* to, const uint8_t* from) {
     uint64_t chunk;
     std::memcpy(&chunk, from, 8);
@@ -118,8 +124,8 @@ void LzssRead(void* block, uint32_t n) {
     };
 
     constexpr ptrdiff_t kFastOutput = 8 * 18 + 32;
-    // A literal's copy reads 24 bytes of input.
-    constexpr ptrdiff_t kFastInput = 1 + 8 * 2 + 24;
+    // A literal's copy reads 16 bytes of input.
+    constexpr ptrdiff_t kFastInput = 1 + 8 * 2 + 16;
     while (out != end) {
         // A whole flag byte's eight items at once while input and output cannot run out.
         while (pending == 0 && (flags & 0x200) == 0 && inEnd - in >= kFastInput &&
@@ -134,26 +140,36 @@ void LzssRead(void* block, uint32_t n) {
                 continue;
             }
             for (int item = 0; item < 8; ++item, itemFlags >>= 1) {
-                // A literal is a copy of length 1 from the input: one path for both kinds
-                // leaves nothing to mispredict but the rare close or older source.
-                bool literal = itemFlags & 1;
-                uint32_t lo = in[0];
-                uint32_t hi = in[1];
-                size_t produced = size_t(out - start);
-                uint32_t writePos = (writeStart + uint32_t(produced)) & kRingMask;
-                uint32_t d = DistanceBack(writePos, lo | ((hi & 0x0F) << 8));
-                uint32_t len = literal ? 1 : (hi >> 4) + 3;
-                const uint8_t* src = literal ? in : out - d;
-                in += literal ? 1 : 2;
-                if (!literal && (d < 8 || d > produced)) {
+                // A literal is a copy of length 1 from the input. Both kinds take one path,
+                // chosen by masks: the flag bits are close to random. One 16-byte move covers
+                // every length but the rare 17 and 18; the excess is overwritten by what follows.
+                const uintptr_t literal = itemFlags & 1;
+                const uintptr_t isLiteral = uintptr_t(0) - literal;
+                const uint32_t lo = in[0];
+                const uint32_t hi = in[1];
+                const size_t produced = size_t(out - start);
+                // 1..4096 behind the write position, as DistanceBack gives.
+                const uint32_t d =
+                    ((writeStart + uint32_t(produced) - (lo | ((hi & 0x0F) << 8)) - 1) &
+                     kRingMask) +
+                    1;
+                const uint32_t len = uint32_t((1 & isLiteral) | (((hi >> 4) + 3) & ~isLiteral));
+                const uint8_t* src = reinterpret_cast<const uint8_t*>(
+                    (reinterpret_cast<uintptr_t>(in) & isLiteral) |
+                    (reinterpret_cast<uintptr_t>(out - d) & ~isLiteral));
+                in += 2 - literal;
+                // A source closer than the move overlaps what it writes; an older one than this
+                // read lies in the ring.
+                const bool rare = (literal ^ 1) & (uintptr_t(d < 16) | uintptr_t(d > produced));
+                if (__builtin_expect(rare, 0)) {
                     if (d <= produced)
                         CopyBack(out, d, len, true);
                     else
                         CopyAcrossReads(out, start, ring, writeStart, d, len);
                 } else {
-                    Copy8(out, src);
-                    Copy8(out + 8, src + 8);
-                    Copy8(out + 16, src + 16);
+                    Copy16(out, src);
+                    if (__builtin_expect(len > 16, 0))
+                        Copy8(out + 16, src + 16);
                 }
                 out += len;
             }
