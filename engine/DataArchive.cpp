@@ -1,6 +1,11 @@
 // The archive list, the unpack method table and the one current entry.
 #include "engine/DataArchive.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include "engine/ExitCallbacks.h"
 #include "engine/FatalError.h"
 #include "engine/FileLayer.h"
@@ -12,9 +17,18 @@ constexpr uint32_t kAbsentEntry = 0xFFFFFFFFu;
 constexpr uint32_t kSizeMask = 0x1FFFFFFFu;
 constexpr unsigned kMethodSlots = 4;
 
+// An archive in a regular file is read through a mapping of the whole file, made when its first
+// entry is read: no read calls, no copies into buffers. Its size is checked before each entry, and
+// one that has changed reads that entry through the stream, so a file cut short under a running
+// program ends in "data file error" as before rather than in a fault.
+enum class Mapping : uint8_t { NotTried, Mapped, Unmappable };
+
 struct ArchiveRecord {
     ArchiveRecord* next;
     FILE* stream;
+    const uint8_t* bytes; // the whole file when mapped
+    size_t byteCount;
+    Mapping mapping;
     uint16_t count;
     uint16_t first;
     uint32_t* offsets; // count entries, in the same guarded block just behind the record
@@ -27,13 +41,57 @@ uint32_t Read32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+// The current entry's bytes when its archive is mapped: from s_mappedAt to the end of the file.
+const uint8_t* s_mapped = nullptr;
+size_t s_mappedSize = 0;
+size_t s_mappedAt = 0;
+
+// Whole bytes of the current entry, as one fread of n bytes: false when fewer remain (those few
+// are still copied, as the stream would).
+bool ReadCurrent(void* block, size_t n) {
+    if (!s_mapped)
+        return FileRead(block, n, 1, CurrentDataStream()) == 1;
+    const size_t left = s_mappedAt < s_mappedSize ? s_mappedSize - s_mappedAt : 0;
+    const size_t k = n < left ? n : left;
+    std::memcpy(block, s_mapped + s_mappedAt, k);
+    s_mappedAt += k;
+    return k == n;
+}
+
 void StoredRead(void* block, uint32_t n) {
-    if (n != 0 && FileRead(block, n, 1, CurrentDataStream()) != 1)
+    if (n != 0 && !ReadCurrent(block, n))
         FatalError("data file error");
 }
 
 void StoredSkip(uint32_t n) {
-    FileSeek(CurrentDataStream(), long(n), SEEK_CUR);
+    if (s_mapped)
+        s_mappedAt += n;
+    else
+        FileSeek(CurrentDataStream(), long(n), SEEK_CUR);
+}
+
+// Whether the record's mapping still covers the file as it is; maps it on first use.
+bool MappingHolds(ArchiveRecord* record) {
+    if (record->mapping == Mapping::Unmappable)
+        return false;
+    const int fd = fileno(record->stream);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        if (record->mapping == Mapping::NotTried)
+            record->mapping = Mapping::Unmappable;
+        return false;
+    }
+    if (record->mapping == Mapping::Mapped)
+        return size_t(st.st_size) == record->byteCount;
+    void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) {
+        record->mapping = Mapping::Unmappable;
+        return false;
+    }
+    record->bytes = static_cast<const uint8_t*>(m);
+    record->byteCount = size_t(st.st_size);
+    record->mapping = Mapping::Mapped;
+    return true;
 }
 
 const UnpackMethod kStoredMethod = {0, nullptr, nullptr, StoredRead, StoredSkip, nullptr};
@@ -46,6 +104,7 @@ FILE* s_currentStream = nullptr;
 uint8_t s_currentMethod = 0;
 uint32_t s_remaining = 0;
 uint32_t s_generation = 0;
+bool s_mappingAllowed = true;
 
 } // namespace
 
@@ -72,6 +131,9 @@ void OpenDataArchive(FILE* stream) {
     auto* record =
         static_cast<ArchiveRecord*>(GuardedAlloc(uint32_t(sizeof(ArchiveRecord) + 4u * count)));
     record->stream = stream;
+    record->bytes = nullptr;
+    record->byteCount = 0;
+    record->mapping = s_mappingAllowed ? Mapping::NotTried : Mapping::Unmappable;
     record->count = count;
     record->first = Read16(header + 6);
     record->offsets = reinterpret_cast<uint32_t*>(record + 1);
@@ -95,14 +157,21 @@ void CloseDataArchives(int32_t) {
     ArchiveRecord* record = s_archives;
     while (record) {
         ArchiveRecord* next = record->next;
+        if (record->mapping == Mapping::Mapped)
+            munmap(const_cast<uint8_t*>(record->bytes), record->byteCount);
         FileClose(record->stream);
         GuardedFree(record);
         record = next;
     }
     s_archives = nullptr;
     s_currentStream = nullptr;
+    s_mapped = nullptr;
     s_remaining = 0;
     ++s_generation;
+}
+
+void SetDataArchiveMapping(bool allowed) {
+    s_mappingAllowed = allowed;
 }
 
 uint32_t DataArchiveGeneration(void) {
@@ -138,6 +207,13 @@ void SeekDataEntry(uint16_t fileNumber) {
     if (offset == kAbsentEntry)
         FatalError("demo failure %d", int(fileNumber));
     s_currentStream = record->stream;
+    if (MappingHolds(record)) {
+        s_mapped = record->bytes;
+        s_mappedSize = record->byteCount;
+        s_mappedAt = offset;
+        return;
+    }
+    s_mapped = nullptr;
     FileSeek(s_currentStream, long(offset), SEEK_SET);
 }
 
@@ -145,7 +221,7 @@ uint32_t DataEntrySize(uint16_t fileNumber) {
     s_remaining = 0;
     SeekDataEntry(fileNumber);
     uint8_t word[4];
-    if (FileRead(word, sizeof word, 1, s_currentStream) != 1)
+    if (!ReadCurrent(word, sizeof word))
         FatalError("data file error");
     uint32_t value = Read32(word);
     uint8_t method = uint8_t(value >> 29);
@@ -186,6 +262,16 @@ void* LoadDataEntry(uint16_t fileNumber, void* block) {
 
 FILE* CurrentDataStream(void) {
     return s_currentStream;
+}
+
+bool TakeMappedData(const uint8_t** bytes, size_t* count) {
+    if (!s_mapped)
+        return false;
+    const size_t at = s_mappedAt < s_mappedSize ? s_mappedAt : s_mappedSize;
+    *bytes = s_mapped + at;
+    *count = s_mappedSize - at;
+    s_mappedAt = s_mappedSize;
+    return true;
 }
 uint32_t RemainingEntrySize(void) {
     return s_remaining;

@@ -24,6 +24,9 @@ void CloseDataArchives(int32_t arg);
 // Copies the record into the slot of its method number, calls init, adds shutdown as an exit
 // callback.
 void RegisterUnpackMethod(const UnpackMethod* method);
+// Whether archive files opened from now on are read through a mapping (the default) or through
+// their streams alone, as tests compare.
+void SetDataArchiveMapping(bool allowed);
 // Changes whenever an archive is opened or the archives are closed: what was read from them
 // before may be kept for as long as it stays the same.
 uint32_t DataArchiveGeneration(void);
@@ -45,3 +48,7 @@ void* LoadDataEntry(uint16_t fileNumber, void* block);
 // (already reduced by the read or skip that a method is serving).
 FILE* CurrentDataStream(void);
 uint32_t RemainingEntrySize(void);
+// When the current entry's archive is mapped: all its bytes from the read position to the end of
+// the file, which the position then passes, as a read of the stream to its end would. False when
+// the entry is read through the stream.
+bool TakeMappedData(const uint8_t** bytes, size_t* count);

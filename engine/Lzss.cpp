@@ -20,17 +20,23 @@ uint32_t s_matchPos = 0;
 uint16_t s_flags = 0;
 uint16_t s_pending = 0;
 
-// Packed bytes taken ahead from the current stream; each entry starts with a fresh seek, so
-// bytes read past the entry are never needed.
+// Packed bytes taken ahead: the rest of a mapped archive in place, or a chunk of the stream.
+// Each entry starts with a fresh seek, so bytes read past the entry are never needed.
 uint8_t s_input[kInputChunk];
-size_t s_inputPos = 0;
-size_t s_inputEnd = 0;
+const uint8_t* s_in = s_input;
+const uint8_t* s_inEnd = s_input;
 
 // The packed length is not stored: running out of file before the unpacked size is a bad file.
 void RefillInput(void) {
-    s_inputPos = 0;
-    s_inputEnd = FileRead(s_input, 1, kInputChunk, CurrentDataStream());
-    if (s_inputEnd == 0)
+    size_t n = 0;
+    if (TakeMappedData(&s_in, &n)) {
+        s_inEnd = s_in + n;
+    } else {
+        n = FileRead(s_input, 1, kInputChunk, CurrentDataStream());
+        s_in = s_input;
+        s_inEnd = s_input + n;
+    }
+    if (n == 0)
         FatalError("data file error");
 }
 
@@ -111,14 +117,14 @@ void LzssRead(void* block, uint32_t n) {
     uint32_t pending = s_pending;
     // How far behind the write position the match source is, 1..4096.
     uint32_t distance = DistanceBack(writeStart, s_matchPos);
-    const uint8_t* in = s_input + s_inputPos;
-    const uint8_t* inEnd = s_input + s_inputEnd;
+    const uint8_t* in = s_in;
+    const uint8_t* inEnd = s_inEnd;
 
     auto next = [&]() -> uint32_t {
         if (in == inEnd) {
             RefillInput();
-            in = s_input;
-            inEnd = s_input + s_inputEnd;
+            in = s_in;
+            inEnd = s_inEnd;
         }
         return *in++;
     };
@@ -213,8 +219,8 @@ void LzssRead(void* block, uint32_t n) {
     s_matchPos = (s_writePos - distance) & kRingMask;
     s_flags = uint16_t(flags);
     s_pending = uint16_t(pending);
-    s_inputPos = size_t(in - s_input);
-    s_inputEnd = size_t(inEnd - s_input);
+    s_in = in;
+    s_inEnd = inEnd;
 }
 
 void LzssSkip(uint32_t n) {
@@ -238,8 +244,8 @@ void LzssBegin(uint32_t) {
     s_matchPos = 0;
     s_flags = 0;
     s_pending = 0;
-    s_inputPos = 0;
-    s_inputEnd = 0;
+    s_in = s_input;
+    s_inEnd = s_input;
 }
 
 void LzssShutdown(int32_t) {

@@ -1,5 +1,10 @@
 // Opens the input as a data archive and reads every entry whole, in pieces and with skips. A
-// fatal error jumps back here, so a bad archive that stops cleanly counts as handled.
+// fatal error jumps back here, so a bad archive that stops cleanly counts as handled. The input
+// is also read from a file, once mapped and once through its stream alone: both must read the
+// same bytes and stop at the same point.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -39,16 +44,47 @@ struct PieceSizes {
 };
 
 enum class Mode { Whole, Pieces, Skips };
+enum class Source { Memory, FileMapped, FileRead };
+
+// What a run read, folded together with where it stopped.
+volatile uint64_t s_digest = 0;
+void Fold(const void* bytes, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    uint64_t h = s_digest;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211u;
+    s_digest = h;
+}
+
+FILE* OpenSource(const uint8_t* data, size_t size, Source source) {
+    if (source == Source::Memory)
+        return fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    const int fd = memfd_create("archive", 0);
+    if (fd < 0)
+        return nullptr;
+    if (write(fd, data, size) != ssize_t(size) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f)
+        close(fd);
+    return f;
+}
 
 // One fresh engine state per run: the callback table, LZSS, the archive and the current entry.
-void RunOnce(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32_t seed) {
+// Returns the run's digest.
+uint64_t RunOnce(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32_t seed,
+                 Source source = Source::Memory) {
     ResetExitCallbacksForTests();
     RegisterUnpackMethod(&g_lzssMethod);
-    s_stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    SetDataArchiveMapping(source != Source::FileRead);
+    s_stream = OpenSource(data, size, source);
     s_streamOwnedByList = false;
     s_block = nullptr;
+    s_digest = 14695981039346656037u;
     if (!s_stream)
-        return;
+        return 0;
     if (setjmp(s_fatalJump) == 0) {
         OpenDataArchive(s_stream);
         s_streamOwnedByList = true;
@@ -59,6 +95,7 @@ void RunOnce(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32
             if (mode == Mode::Whole && unpacked <= cap) {
                 s_block = GuardedAlloc(unpacked);
                 ReadDataEntry(s_block, 0);
+                Fold(s_block, unpacked);
             } else {
                 static uint8_t piece[512];
                 PieceSizes sizes{seed};
@@ -67,14 +104,17 @@ void RunOnce(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32
                     uint32_t n = sizes.Next();
                     if (n > RemainingEntrySize())
                         n = RemainingEntrySize();
-                    if (skip)
+                    if (skip) {
                         SkipDataEntry(n);
-                    else
+                    } else {
                         ReadDataEntry(piece, n);
+                        Fold(piece, n);
+                    }
                     skip = mode == Mode::Skips && !skip;
                 }
             }
         }
+        Fold("done", 4);
     }
     if (s_block)
         GuardedFree(s_block);
@@ -85,6 +125,14 @@ void RunOnce(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32
     if (!s_streamOwnedByList)
         std::fclose(s_stream);
     s_stream = nullptr;
+    return s_digest;
+}
+
+// The same run from a mapped file and from the file's stream: any difference is a fault.
+void RunFromFile(const uint8_t* data, size_t size, int fileNumber, Mode mode, uint32_t seed) {
+    const uint64_t mapped = RunOnce(data, size, fileNumber, mode, seed, Source::FileMapped);
+    if (mapped != RunOnce(data, size, fileNumber, mode, seed, Source::FileRead))
+        __builtin_trap();
 }
 
 } // namespace
@@ -116,10 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool absent = 8 + 4 * (i + 1) <= size && Read32(data + 8 + 4 * i) == 0xFFFFFFFFu;
         int fileNumber = int((first + i) & 0xFFFF);
         RunOnce(data, size, fileNumber, Mode::Whole, seed);
+        RunFromFile(data, size, fileNumber, Mode::Whole, seed);
         if (absent)
             continue;
         RunOnce(data, size, fileNumber, Mode::Pieces, seed + i);
         RunOnce(data, size, fileNumber, Mode::Skips, seed ^ i);
+        RunFromFile(data, size, fileNumber, Mode::Pieces, seed + i);
     }
     // Past the last entry, and the number just below the first.
     RunOnce(data, size, int((first + count) & 0xFFFF), Mode::Whole, seed);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "EngineTestSupport.h"
@@ -109,6 +110,88 @@ TEST_F(DataArchiveTest, SkipKeepsTheFollowingBytesExact) {
         ReadDataEntry(rest.data(), uint32_t(rest.size()));
         EXPECT_EQ(rest, Bytes(data.begin() + 4101, data.end())) << int(method);
         EXPECT_EQ(RemainingEntrySize(), 0u) << int(method);
+    }
+}
+
+// What a child reads of one entry (whole, in pieces, with skips), or the fatal message it ends in.
+std::string ReadInChild(const Bytes& archive, bool mapped, uint16_t fileNumber, int mode) {
+    ChildResult r = RunInChild([&] {
+        SetDataArchiveMapping(mapped);
+        OpenDataArchive(StreamOf(archive));
+        const uint32_t size = DataEntrySize(fileNumber);
+        Bytes got(size);
+        uint32_t done = 0, step = 0;
+        while (done < size) {
+            const uint32_t n = std::min<uint32_t>(mode == 0 ? size : 1 + step % 300, size - done);
+            if (mode == 2 && step % 2 == 1)
+                SkipDataEntry(n);
+            else
+                ReadDataEntry(got.data() + done, n);
+            done += n;
+            step = step * 7 + 5;
+        }
+        std::fwrite(got.data(), 1, got.size(), stdout);
+    });
+    return std::to_string(r.exitCode) + ":" + r.out;
+}
+
+// An archive file is read through a mapping of it, any other stream through its reads: every
+// entry, whole or in pieces, good or cut short, reads the same either way.
+TEST_F(DataArchiveTest, AMappedFileReadsAsItsStreamWould) {
+    const Bytes tiles = TileLikeData(30000, 5), noise = RandomBytes(5000, 6);
+    ArchiveBuilder b(100);
+    b.Add(100, tiles, Method::Lzss);
+    b.Add(101, noise, Method::Stored);
+    b.Add(102, noise, Method::Lzss);
+    b.Add(103, {}, Method::Lzss);
+    b.Add(104, tiles, Method::Stored);
+    b.Add(105, TileLikeData(9000, 9), Method::Lzss);
+    const Bytes whole = b.Build();
+    struct Case {
+        const char* name;
+        Bytes archive;
+    };
+    const Case cases[] = {
+        {"whole", whole},
+        {"the last entry cut short", Bytes(whole.begin(), whole.end() - 700)},
+        {"cut inside the third entry", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"cut in the offset table's first entry", Bytes(whole.begin(), whole.begin() + 40)},
+    };
+    for (const Case& c : cases)
+        for (uint16_t fileNumber = 99; fileNumber <= 106; ++fileNumber)
+            for (int mode = 0; mode < 3; ++mode) {
+                const std::string mapped = ReadInChild(c.archive, true, fileNumber, mode);
+                EXPECT_EQ(mapped, ReadInChild(c.archive, false, fileNumber, mode))
+                    << c.name << ", file " << fileNumber << ", mode " << mode;
+                if (std::string(c.name) == "whole" && fileNumber == 100 && mode == 1) {
+                    EXPECT_EQ(mapped, "0:" + std::string(tiles.begin(), tiles.end()));
+                }
+            }
+}
+
+// A file cut short or grown while the program runs reads as its stream does now, never past the
+// end of what was mapped.
+TEST_F(DataArchiveTest, AnArchiveFileThatChangesSizeReadsAsItIsNow) {
+    // The second packs to far more than the cut, so the cut stays inside it.
+    const Bytes first = TileLikeData(20000, 7), second = RandomBytes(20000, 8);
+    ArchiveBuilder b(1);
+    b.Add(1, first, Method::Lzss);
+    b.Add(2, second, Method::Lzss);
+    const Bytes bytes = b.Build();
+    for (bool cut : {true, false}) {
+        ChildResult r = RunInChild([&] {
+            FILE* f = StreamOf(bytes);
+            OpenDataArchive(f);
+            std::printf("%d;", int(Load(1) == first));
+            const int fd = fileno(f);
+            if (cut ? ftruncate(fd, off_t(bytes.size() - 4096)) != 0
+                    : pwrite(fd, "tail", 4, off_t(bytes.size())) != 4)
+                std::printf("no change;");
+            std::printf("%d;", int(Load(1) == first));
+            std::printf("%d;", int(Load(2) == second));
+        });
+        EXPECT_EQ(r.exitCode, cut ? 1 : 0);
+        EXPECT_EQ(r.out, cut ? "1;1;" + FatalText("data file error") : "1;1;1;");
     }
 }
 
