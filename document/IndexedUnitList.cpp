@@ -226,9 +226,13 @@ void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) con
     // A unit meets the area only if its corner lies less than its size left of and above it.
     const Rect corners(area.left - m_nReachX + 1, area.top - m_nReachY + 1, area.right,
                        area.bottom);
+    // The corner test first: most units of a bucket lie too far off to need their footprint.
     UnitsWithCornerIn(
         m_buckets, m_outside, corners,
-        [&](const CKromUnit* unit) { return !FootprintRect(*unit).Intersect(area).IsEmpty(); },
+        [&](const CKromUnit* unit) {
+            return corners.Contains(unit->m_x, unit->m_y) &&
+                   !FootprintRect(*unit).Intersect(area).IsEmpty();
+        },
         out);
 }
 

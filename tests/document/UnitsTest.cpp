@@ -308,3 +308,35 @@ TEST_F(UnitsTest, TheKeptSelectionFollowsEveryChange) {
         ASSERT_EQ(kept, counted) << "step " << step;
     }
 }
+
+namespace {
+
+// The cell index finds the units whose footprint meets an area, small and large footprints, off
+// the map's grid too, as a walk of the whole list finds them.
+TEST_F(UnitsTest, UnitsMeetingAnAreaAreThoseAWalkFinds) {
+    std::mt19937 random(31);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    CUnitList list;
+    for (int i = 0; i < 400; ++i) {
+        auto unit = std::make_unique<CKromUnit>();
+        unit->m_x = pick(60) - 6;
+        unit->m_y = pick(60) - 6;
+        unit->m_nType = uint8_t(pick(3) ? 0 : kGoldmineType);
+        list.InsertAt(pick(list.GetSize() + 1), std::move(unit));
+    }
+    for (int round = 0; round < 300; ++round) {
+        const int left = pick(64) - 8, top = pick(64) - 8;
+        const Rect area(left, top, left + pick(12), top + pick(12));
+        std::vector<CKromUnit*> found, walked;
+        list.UnitsMeeting(area, found);
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (!FootprintRect(*list[i]).Intersect(area).IsEmpty())
+                walked.push_back(list[i]);
+        std::sort(found.begin(), found.end());
+        std::sort(walked.begin(), walked.end());
+        ASSERT_EQ(found, walked) << area.left << "," << area.top << " " << area.Width() << " x "
+                                 << area.Height();
+    }
+}
+
+} // namespace
