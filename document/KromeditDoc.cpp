@@ -41,9 +41,7 @@ uint8_t* LoadTerrainEntry(uint16_t fileNumber) {
         entry.valid = true;
         return block;
     }
-    auto* block = static_cast<uint8_t*>(GuardedAlloc(uint32_t(entry.bytes.size())));
-    std::memcpy(block, entry.bytes.data(), entry.bytes.size());
-    return block;
+    return static_cast<uint8_t*>(GuardedCopy(entry.bytes.data(), uint32_t(entry.bytes.size())));
 }
 
 } // namespace

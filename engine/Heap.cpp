@@ -92,11 +92,15 @@ uint32_t TrailerDistance(const uint8_t* header) {
 
 } // namespace
 
-void* GuardedAlloc(uint32_t n) {
+namespace {
+
+// A block of n bytes with its markers, from the region or the C heap; cleared when zeroed and
+// from the heap (the region's bytes are zero already).
+void* NewBlock(uint32_t n, bool zeroed) {
     size_t total = kPad + kHeader + size_t(n) + kTrailer;
     uint8_t* base = TakeFromRegion(total);
     if (!base)
-        base = static_cast<uint8_t*>(std::calloc(1, total));
+        base = static_cast<uint8_t*>(zeroed ? std::calloc(1, total) : std::malloc(total));
     if (!base)
         FatalError("out of memory");
     uint8_t* header = base + kPad;
@@ -104,6 +108,19 @@ void* GuardedAlloc(uint32_t n) {
     std::memcpy(header + 8, &n, sizeof n);
     std::memcpy(header + kHeader + n, "<--BLOCK", 8);
     return header + kHeader;
+}
+
+} // namespace
+
+void* GuardedAlloc(uint32_t n) {
+    return NewBlock(n, true);
+}
+
+void* GuardedCopy(const void* from, uint32_t n) {
+    void* block = NewBlock(n, false);
+    if (n > 0)
+        std::memcpy(block, from, n);
+    return block;
 }
 
 void GuardedFree(void* p) {

@@ -6,7 +6,9 @@
 
 // n zero bytes inside a guarded block; never null (out of memory is fatal).
 void* GuardedAlloc(uint32_t n);
-// Releases a block from GuardedAlloc; a damaged marker is the fatal error "TBX heap corrupt".
+// A guarded block holding a copy of the n bytes at from, not cleared before it is written.
+void* GuardedCopy(const void* from, uint32_t n);
+// Releases a block from either of them; a damaged marker is the fatal error "TBX heap corrupt".
 void GuardedFree(void* p);
 // The caller's byte count of a block, taken from its trailer address.
 uint32_t GuardedSize(const void* p);

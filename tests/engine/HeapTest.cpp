@@ -24,6 +24,27 @@ TEST(HeapTest, BlocksAreZeroedAndMarkedOnBothSides) {
     }
 }
 
+// Copies, from the region and (past its 2 MiB) from the C heap, hold the bytes given and are
+// marked as any block; a zeroed block taken after a freed copy's memory is zero again.
+TEST(HeapTest, CopiesHoldTheirBytesAndAreMarked) {
+    for (uint32_t n : {0u, 1u, 17u, 100000u, 3u << 20}) {
+        std::vector<uint8_t> bytes(n);
+        for (uint32_t i = 0; i < n; ++i)
+            bytes[i] = uint8_t(i * 7 + 1);
+        auto* p = static_cast<uint8_t*>(GuardedCopy(bytes.data(), n));
+        EXPECT_EQ(GuardedSize(p), n);
+        EXPECT_EQ(std::memcmp(p - 12, "BLOCK-->", 8), 0) << n;
+        EXPECT_EQ(std::memcmp(p + n, "<--BLOCK", 8), 0) << n;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << n;
+        EXPECT_TRUE(n == 0 || std::memcmp(p, bytes.data(), n) == 0) << n;
+        GuardedFree(p);
+        auto* zeroed = static_cast<uint8_t*>(GuardedAlloc(n));
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(zeroed[i], 0) << n << " at " << i;
+        GuardedFree(zeroed);
+    }
+}
+
 TEST(HeapTest, DamagedMarkersAndNullAreCaughtOnRelease) {
     struct Case {
         const char* name;
