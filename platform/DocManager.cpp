@@ -88,7 +88,10 @@ void CDocManager::OnFileOpen() {
 }
 
 CDocumentBase* CDocManager::FindDocument(const QString& path) const {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return FindCanonical(QFileInfo(path).canonicalFilePath());
+}
+
+CDocumentBase* CDocManager::FindCanonical(const QString& canonical) const {
     if (canonical.isEmpty())
         return nullptr;
     for (const Entry& e : m_docs)
@@ -98,7 +101,9 @@ CDocumentBase* CDocManager::FindDocument(const QString& path) const {
 }
 
 CDocumentBase* CDocManager::OpenDocumentFile(const QString& path) {
-    if (CDocumentBase* open = FindDocument(path)) {
+    // Resolved once: the path names the same file after it is read.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (CDocumentBase* open = FindCanonical(canonical)) {
         m_template.ActivateFrame(GetFrame(*open));
         return open;
     }
@@ -124,7 +129,7 @@ CDocumentBase* CDocManager::OpenDocumentFile(const QString& path) {
     }
     Entry& entry = *Find(*raw);
     raw->SetPathName(QFile::encodeName(absolute).toStdString());
-    entry.canonicalPath = QFileInfo(absolute).canonicalFilePath();
+    entry.canonicalPath = canonical.isEmpty() ? QFileInfo(absolute).canonicalFilePath() : canonical;
     m_recentFiles.Add(absolute);
     m_template.ActivateFrame(frame);
     return raw;

@@ -88,6 +88,8 @@ private:
     };
     Entry* Find(const CDocumentBase& doc);
     const Entry* Find(const CDocumentBase& doc) const;
+    // The open document of a file by its canonical path; null for an empty path.
+    CDocumentBase* FindCanonical(const QString& canonical) const;
     void SetTitle(Entry& entry, const QString& title);
     QString Filters() const;
     // The template's new document; null when it cannot be made.
