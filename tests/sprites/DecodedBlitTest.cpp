@@ -36,6 +36,20 @@ Bytes RandomRow(std::mt19937& rng, int width) {
     return row;
 }
 
+// count random frames of up to 70 x 6 pixels in an 80 x 12 box.
+SpriteLayout RandomFrames(std::mt19937& rng, unsigned count) {
+    SpriteLayout layout{80, 12, {}, {}};
+    for (unsigned f = 0; f < count; ++f) {
+        const int w = int(1 + rng() % 70), h = int(1 + rng() % 6);
+        std::vector<Bytes> rows;
+        for (int r = 0; r < h; ++r)
+            rows.push_back(RandomRow(rng, w));
+        layout.records.push_back({0, 0, uint8_t(w), uint8_t(h), f});
+        layout.data.push_back(EncodeFrameRows(rows));
+    }
+    return layout;
+}
+
 struct Drawn {
     std::vector<uint8_t> bits;
     Surface surface;
@@ -108,15 +122,7 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
         {"another entry changed", [] { ColourTranslation()[3] = 250; }},
     };
     std::mt19937 rng(2024);
-    SpriteLayout layout{80, 12, {}, {}};
-    for (unsigned f = 0; f < 24; ++f) {
-        const int w = int(1 + rng() % 70), h = int(1 + rng() % 6);
-        std::vector<Bytes> rows;
-        for (int r = 0; r < h; ++r)
-            rows.push_back(RandomRow(rng, w));
-        layout.records.push_back({0, 0, uint8_t(w), uint8_t(h), f});
-        layout.data.push_back(EncodeFrameRows(rows));
-    }
+    const SpriteLayout layout = RandomFrames(rng, 24);
     const Bytes sprite = BuildSprite(layout);
     DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
     for (const bool wide : Widths())
@@ -145,15 +151,7 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
 // does not look at it before each frame: the same pixels for every owner.
 TEST_F(DecodedBlit, OwnerColoursOfAThreadThatNeverHandedOutItsTableDrawAsTheRuns) {
     std::mt19937 rng(99);
-    SpriteLayout layout{80, 12, {}, {}};
-    for (unsigned f = 0; f < 12; ++f) {
-        const int w = int(1 + rng() % 70), h = int(1 + rng() % 6);
-        std::vector<Bytes> rows;
-        for (int r = 0; r < h; ++r)
-            rows.push_back(RandomRow(rng, w));
-        layout.records.push_back({0, 0, uint8_t(w), uint8_t(h), f});
-        layout.data.push_back(EncodeFrameRows(rows));
-    }
+    const SpriteLayout layout = RandomFrames(rng, 12);
     const Bytes sprite = BuildSprite(layout);
     DecodedFrame* decoded = DecodeSpriteFrames(sprite.data());
     std::thread([&] {
