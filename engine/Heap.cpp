@@ -10,6 +10,7 @@
 #include "engine/Heap.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -18,13 +19,21 @@
 
 #include "engine/FatalError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KROMEDIT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KROMEDIT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 constexpr size_t kPad = 4;
 constexpr size_t kHeader = 12;
 constexpr size_t kTrailer = 8;
 constexpr size_t kRegionSize = size_t(2) << 20;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KROMEDIT_ADDRESS_SANITIZER)
 // Room between region blocks that the address sanitizer keeps poisoned.
 constexpr size_t kRegionGap = 32;
 #else
@@ -47,6 +56,11 @@ uint8_t* MapRegion() {
     // Only a hint: without huge pages the region is ordinary memory.
     madvise(aligned, kRegionSize, MADV_HUGEPAGE);
     ASAN_POISON_MEMORY_REGION(aligned, kRegionSize);
+#if defined(KROMEDIT_ADDRESS_SANITIZER)
+    // The leak checker looks for pointers in the heap, not in mappings of our own: blocks that
+    // only the region's blocks point to would count as leaked.
+    __lsan_register_root_region(aligned, kRegionSize);
+#endif
     return aligned;
 }
 
