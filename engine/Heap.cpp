@@ -104,10 +104,6 @@ uint32_t TrailerDistance(const uint8_t* header) {
     return n;
 }
 
-} // namespace
-
-namespace {
-
 // A block of n bytes with its markers, from the region or the C heap; cleared when zeroed and
 // from the heap (the region's bytes are zero already).
 void* NewBlock(uint32_t n, bool zeroed) {
