@@ -1,7 +1,10 @@
 #include "document/TerrainLookup.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+
+#include "engine/Heap.h"
 
 void DrawMinitilePixels(const TerrainTables& t, uint16_t reference, uint8_t* dest, size_t stride) {
     const uint8_t* source = MinitileOfReference(t, reference);
@@ -53,6 +56,16 @@ bool DrawsThesePixels(const TerrainTables& t, const uint8_t* pixels) {
     return true;
 }
 
+// Room for the drawn pixels. The start-up region is faulted in already, where each fresh page
+// of the C heap costs a fault; once it is used up, the heap gives the memory, and running out
+// there is the caller's bad_alloc as for any other large block.
+std::shared_ptr<uint8_t[]> NewPixels(size_t bytes) {
+    if (bytes <= UINT32_MAX)
+        if (void* block = GuardedAllocFromRegion(uint32_t(bytes)))
+            return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(block), GuardedFreeDeleter{});
+    return std::make_unique_for_overwrite<uint8_t[]>(bytes);
+}
+
 } // namespace
 
 const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
@@ -92,8 +105,7 @@ const uint8_t* CMegatilePixels::For(const TerrainTables& t) {
         m_pPixels = last.pixels;
         return m_pPixels.get();
     }
-    auto pixels =
-        std::make_unique_for_overwrite<uint8_t[]>(size_t(t.megatileCount) * kCellPixelBytes);
+    auto pixels = NewPixels(size_t(t.megatileCount) * kCellPixelBytes);
     for (uint32_t m = 0; m < t.megatileCount; ++m)
         DrawMegatilePixels(t, t.megatiles + size_t(m) * kMegatileBytes,
                            pixels.get() + size_t(m) * kCellPixelBytes, kCellPixels);

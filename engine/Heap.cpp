@@ -104,15 +104,12 @@ uint32_t TrailerDistance(const uint8_t* header) {
     return n;
 }
 
-// A block of n bytes with its markers, from the region or the C heap; cleared when zeroed and
-// from the heap (the region's bytes are zero already).
-void* NewBlock(uint32_t n, bool zeroed) {
-    size_t total = kPad + kHeader + size_t(n) + kTrailer;
-    uint8_t* base = TakeFromRegion(total);
-    if (!base)
-        base = static_cast<uint8_t*>(zeroed ? std::calloc(1, total) : std::malloc(total));
-    if (!base)
-        FatalError("out of memory");
+size_t BlockTotal(uint32_t n) {
+    return kPad + kHeader + size_t(n) + kTrailer;
+}
+
+// The markers of an n-byte block laid out from base; gives the caller's bytes.
+void* MarkBlock(uint8_t* base, uint32_t n) {
     uint8_t* header = base + kPad;
     std::memcpy(header, "BLOCK-->", 8);
     std::memcpy(header + 8, &n, sizeof n);
@@ -120,10 +117,27 @@ void* NewBlock(uint32_t n, bool zeroed) {
     return header + kHeader;
 }
 
+// A block of n bytes with its markers, from the region or the C heap; cleared when zeroed and
+// from the heap (the region's bytes are zero already).
+void* NewBlock(uint32_t n, bool zeroed) {
+    const size_t total = BlockTotal(n);
+    uint8_t* base = TakeFromRegion(total);
+    if (!base)
+        base = static_cast<uint8_t*>(zeroed ? std::calloc(1, total) : std::malloc(total));
+    if (!base)
+        FatalError("out of memory");
+    return MarkBlock(base, n);
+}
+
 } // namespace
 
 void* GuardedAlloc(uint32_t n) {
     return NewBlock(n, true);
+}
+
+void* GuardedAllocFromRegion(uint32_t n) {
+    uint8_t* base = TakeFromRegion(BlockTotal(n));
+    return base ? MarkBlock(base, n) : nullptr;
 }
 
 void* GuardedCopy(const void* from, uint32_t n) {

@@ -82,8 +82,10 @@ TEST(CliOutOfMemory, AnyOtherBlockThatCannotBeHadEndsWithAMessage) {
     fs::create_directories(dir);
     const std::string map = (dir / "small.vv4").string();
     ASSERT_EQ(Tool(dir, "--seed 1 new 32 '" + map + "'", 0).status, 0);
-    // The document's drawn-out megatiles are far larger than 64 KiB; its cells are not.
-    const Outcome r = Tool(dir, "info '" + map + "'", 64 << 10);
+    // The copy of the megatile table that the document keeps (14 KB in the demo data) is larger
+    // than 8 KiB; its cells are not. Its drawn-out megatiles come first from the start-up
+    // region, which has room for them.
+    const Outcome r = Tool(dir, "info '" + map + "'", 8 << 10);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("kromedit-cli: info: out of memory"), std::string::npos) << r.err;
     fs::remove_all(dir);

@@ -1,6 +1,7 @@
 // Guarded blocks: zeroed, marked, checked on release.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -63,6 +64,39 @@ TEST(HeapTest, DamagedMarkersAndNullAreCaughtOnRelease) {
     ChildResult r = RunInChild([] { GuardedFree(nullptr); });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, FatalText("TBX heap corrupt"));
+}
+
+// Blocks from the region alone: zeroed, aligned, apart and released as any other, until the
+// region has no room; then null, while GuardedAlloc still gives blocks from the C heap.
+TEST(HeapTest, RegionBlocksLastUntilTheRegionIsUsedUp) {
+    ChildResult r = RunInChild([] {
+        if (GuardedAllocFromRegion(2u << 20))
+            std::exit(3); // no room for 2 MiB with the markers
+        std::vector<uint8_t*> blocks;
+        while (auto* p = static_cast<uint8_t*>(GuardedAllocFromRegion(300000))) {
+            if (GuardedSize(p) != 300000 || reinterpret_cast<uintptr_t>(p) % 16 != 0)
+                std::exit(4);
+            for (uint32_t i = 0; i < 300000; ++i)
+                if (p[i] != 0)
+                    std::exit(5);
+            std::memset(p, int(blocks.size() + 1), 300000);
+            blocks.push_back(p);
+        }
+        // 2 MiB holds six of them; a test run before this one in the same process may have
+        // taken some of the room.
+        if (blocks.empty() || blocks.size() > 6 || GuardedAllocFromRegion(300000))
+            std::exit(6);
+        auto* heap = static_cast<uint8_t*>(GuardedAlloc(300000));
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            for (uint32_t i = 0; i < 300000; ++i)
+                if (blocks[b][i] != uint8_t(b + 1))
+                    std::exit(7);
+            GuardedFree(blocks[b]);
+        }
+        GuardedFree(heap);
+        std::exit(0);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 // Several threads at once take well over a huge page between them, so that blocks come both from

@@ -167,6 +167,35 @@ TEST(DrawnTiles, ASecondDocumentSharesThePixelsOnlyWhenItsTablesDrawThem) {
     }
 }
 
+// The pixels come from the start-up region while it has room and from the heap after that: a
+// table of the most megatiles a code can name (2 MiB of pixels) never fits the region, a small
+// one does while the region lasts; both draw what DrawTile draws.
+TEST(DrawnTiles, PixelsFromTheRegionOrTheHeapDrawTheSame) {
+    std::mt19937 rng(21);
+    for (const uint32_t megatileCount : {2048u, 12u}) {
+        SCOPED_TRACE(megatileCount);
+        constexpr uint32_t kGroups = 200, kMinitiles = 300;
+        std::vector<uint8_t> groups(kGroups * kTileGroupBytes), megatiles(megatileCount * 32),
+            minitiles(kMinitiles * 64);
+        for (size_t i = 0; i < groups.size(); i += 2) {
+            const uint32_t megatile = rng() % megatileCount;
+            groups[i] = uint8_t(megatile);
+            groups[i + 1] = uint8_t(megatile >> 8);
+        }
+        for (size_t i = 0; i < megatiles.size(); i += 2) {
+            const uint32_t reference = (rng() % (kMinitiles + 4)) << 2 | (rng() & 3);
+            megatiles[i] = uint8_t(reference);
+            megatiles[i + 1] = uint8_t(reference >> 8);
+        }
+        for (uint8_t& b : minitiles)
+            b = uint8_t(rng());
+        const TerrainTables tables{groups.data(), kGroups,          megatiles.data(),
+                                   megatileCount, minitiles.data(), kMinitiles};
+        CMegatilePixels drawn;
+        ExpectDrawTilesPixels(tables, drawn.For(tables), kGroups);
+    }
+}
+
 struct Picture {
     int w, h;
     std::vector<uint8_t> bits;
