@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
@@ -79,6 +80,67 @@ private:
     bool m_bLoaded = false;
 };
 
+// The Windows style's pictures of a map window's title-bar buttons, as it puts them together:
+// at most a picture of its own first, then Qt's PNG files, smallest first.
+struct TitleBarIconFiles {
+    QStyle::StandardPixmap which;
+    bool standardPixmapFirst;
+    const char* files[6];
+};
+
+#define KROMEDIT_QT_IMAGES ":/qt-project.org/styles/commonstyle/images/"
+constexpr TitleBarIconFiles kTitleBarIcons[] = {
+    {QStyle::SP_TitleBarMenuButton, true, {":/qt-project.org/qmessagebox/images/qtlogo-64.png"}},
+    {QStyle::SP_TitleBarMinButton,
+     false,
+     {KROMEDIT_QT_IMAGES "titlebar-min-16.png", KROMEDIT_QT_IMAGES "titlebar-min-32.png",
+      KROMEDIT_QT_IMAGES "titlebar-min-48.png"}},
+    {QStyle::SP_TitleBarMaxButton,
+     false,
+     {KROMEDIT_QT_IMAGES "titlebar-max-16.png", KROMEDIT_QT_IMAGES "titlebar-max-32.png",
+      KROMEDIT_QT_IMAGES "titlebar-max-48.png"}},
+    {QStyle::SP_TitleBarCloseButton,
+     false,
+     {KROMEDIT_QT_IMAGES "closedock-10.png", KROMEDIT_QT_IMAGES "closedock-16.png",
+      KROMEDIT_QT_IMAGES "closedock-20.png", KROMEDIT_QT_IMAGES "closedock-32.png",
+      KROMEDIT_QT_IMAGES "closedock-48.png", KROMEDIT_QT_IMAGES "closedock-64.png"}},
+    {QStyle::SP_TitleBarNormalButton,
+     false,
+     {KROMEDIT_QT_IMAGES "normalizedockup-10.png", KROMEDIT_QT_IMAGES "normalizedockup-16.png",
+      KROMEDIT_QT_IMAGES "normalizedockup-20.png", KROMEDIT_QT_IMAGES "normalizedockup-32.png",
+      KROMEDIT_QT_IMAGES "normalizedockup-48.png", KROMEDIT_QT_IMAGES "normalizedockup-64.png"}},
+};
+#undef KROMEDIT_QT_IMAGES
+
+// The title-bar button's icon read from its files as PNG, or a null icon where it has no files
+// here or one cannot be read. Read through the style, each file would first be offered to every
+// image-format plugin, which loads them all: a good part of the start, for files that are PNG.
+QIcon TitleBarIcon(const QStyle& style, QStyle::StandardPixmap which) {
+    const auto* files =
+        std::find_if(std::begin(kTitleBarIcons), std::end(kTitleBarIcons),
+                     [which](const TitleBarIconFiles& f) { return f.which == which; });
+    if (files == std::end(kTitleBarIcons))
+        return {};
+    QIcon icon;
+    if (files->standardPixmapFirst) {
+        const QPixmap own = style.standardPixmap(which);
+        if (own.isNull())
+            return {};
+        icon.addPixmap(own);
+    }
+    for (const char* file : files->files) {
+        if (!file)
+            break;
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image;
+        if (!reader.read(&image))
+            return {};
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
+
 } // namespace
 
 CStandardIconStyle::CStandardIconStyle(QStyle* base) : QProxyStyle(base) {}
@@ -86,9 +148,17 @@ CStandardIconStyle::CStandardIconStyle(QStyle* base) : QProxyStyle(base) {}
 const QIcon& CStandardIconStyle::Loaded(const Key& key, StandardPixmap icon,
                                         const QStyleOption* option, const QWidget* widget) const {
     auto found = m_icons.find(key);
-    if (found == m_icons.end())
-        found = m_icons.emplace(key, QProxyStyle::standardIcon(icon, option, widget)).first;
-    return found->second;
+    if (found != m_icons.end())
+        return found->second;
+    // Qt's Windows style builds these the same way whatever the option, at a ratio of 1 and
+    // with no icon theme.
+    QIcon read;
+    if (std::get<4>(key) == 1.0 && std::get<5>(key).isEmpty() &&
+        baseStyle()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
+        read = TitleBarIcon(*this, icon);
+    if (read.isNull())
+        read = QProxyStyle::standardIcon(icon, option, widget);
+    return m_icons.emplace(key, std::move(read)).first->second;
 }
 
 QIcon CStandardIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,

@@ -2,7 +2,8 @@
 // The look of the program's windows: Qt's Windows style, with its standard icons (the title bar
 // buttons, the window menu, the dock and toolbar buttons) read once each, and only when first
 // shown. The style reads them from image files every time it is asked, and a map window asks for
-// its window menu's icons when it is made and for its buttons' icons at every paint. Tall scroll
+// its window menu's icons when it is made and for its buttons' icons at every paint. The title
+// bar's are read from Qt's PNG files without asking each image-format plugin first. Tall scroll
 // bar pages are filled in bands, with the same pixels.
 #include <QProxyStyle>
 #include <map>

@@ -1,6 +1,8 @@
 // The program's style reads each standard icon once and, where it can, only when first shown:
 // every icon must look exactly as the Windows style's own, asked in the same way.
 #include <QApplication>
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -60,6 +62,12 @@ QImage PaintedScrollBar(const QStyle& style, const QStyleOptionSlider& option, Q
     return image;
 }
 
+// Whether an image-format plugin has been loaded into this process.
+bool ImagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
 } // namespace
 
 class StandardIconStyleTest : public QObject {
@@ -77,7 +85,10 @@ private slots:
         plain.state |= QStyle::State_MouseOver;
         QStyleOptionDockWidget dock;
         dock.initFrom(&widget);
-        const QStyleOption* options[] = {nullptr, &plain, &dock};
+        QStyleOptionTitleBar titleBar;
+        titleBar.initFrom(&widget);
+        titleBar.state |= QStyle::State_Active;
+        const QStyleOption* options[] = {nullptr, &plain, &dock, &titleBar};
         // Past the last one both give none.
         for (int sp = 0; sp < 128; ++sp) {
             const auto which = QStyle::StandardPixmap(sp);
@@ -97,6 +108,31 @@ private slots:
                 }
             }
         }
+    }
+
+    // A map window's title-bar buttons are in every start; their pictures are PNG files that
+    // need no image-format plugin. Each function runs in a process of its own, so nothing has
+    // loaded one before.
+    void titleBarIconsLoadNoImagePlugin() {
+        QVERIFY(!ImagePluginLoaded());
+        CStandardIconStyle ours(QStyleFactory::create(QStringLiteral("Windows")));
+        for (QStyle::StandardPixmap which :
+             {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton,
+              QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton,
+              QStyle::SP_TitleBarNormalButton}) {
+            const QIcon icon = ours.standardIcon(which);
+            for (int size : {16, 64})
+                QVERIFY(!icon.pixmap(QSize(size, size)).isNull());
+        }
+        QVERIFY(!ImagePluginLoaded());
+        // The same pictures read through the Windows style load the plugins, where there are
+        // any: the check above can see them.
+        const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+        windows->standardIcon(QStyle::SP_TitleBarMinButton).pixmap(QSize(16, 16));
+        const bool loaded = ImagePluginLoaded();
+        if (!QImageReader::supportedImageFormats().contains("gif"))
+            QSKIP("no image-format plugins here");
+        QVERIFY(loaded);
     }
 
     void scrollBarsLookAsTheWindowsStylesOwn() {
