@@ -111,19 +111,15 @@ template <int N> inline void StoreChunk(uint8_t* p, __m128i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
 }
 
-// Pixels i..i+N-1 of a row blended over what dst holds, N being 16 or 8.
+// Pixels i..i+N-1 of a row blended over what dst holds, N being 16 or 8. An owner colour's mask
+// byte has every bit set, so that it passes the whole shift; any other opaque one only the top.
 template <int N>
 inline __m128i BlendChunk(const uint8_t* src, const uint8_t* mask, const uint8_t* dst,
                           __m128i add) {
-    __m128i p = LoadChunk<N>(src);
     const __m128i m = LoadChunk<N>(mask);
-    const __m128i d = LoadChunk<N>(dst);
-    const __m128i isOwner =
-        _mm_cmpeq_epi8(_mm_and_si128(_mm_sub_epi8(p, _mm_set1_epi8(static_cast<char>(208))),
-                                     _mm_set1_epi8(static_cast<char>(0xFC))),
-                       _mm_setzero_si128());
-    p = _mm_add_epi8(p, _mm_and_si128(isOwner, add));
-    return _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, d));
+    const __m128i p = _mm_add_epi8(LoadChunk<N>(src), _mm_and_si128(m, add));
+    const __m128i opaque = _mm_cmplt_epi8(m, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(opaque, p), _mm_andnot_si128(opaque, LoadChunk<N>(dst)));
 }
 #endif
 
@@ -156,15 +152,11 @@ void BlendRow(const uint8_t* __restrict src, const uint8_t* __restrict mask,
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KROMEDIT_WIDE_BLEND 1
-// The sprite's pixels p, owner colours shifted by add, where the mask k is set; under elsewhere.
+// The sprite's pixels p where the mask k is set, those in owner colours shifted by add (see
+// BlendChunk); under elsewhere.
 __attribute__((target("avx2"))) inline __m256i Blend(__m256i p, __m256i k, __m256i under,
                                                      __m256i add) {
-    const __m256i isOwner = _mm256_cmpeq_epi8(
-        _mm256_and_si256(_mm256_sub_epi8(p, _mm256_set1_epi8(static_cast<char>(208))),
-                         _mm256_set1_epi8(static_cast<char>(0xFC))),
-        _mm256_setzero_si256());
-    p = _mm256_add_epi8(p, _mm256_and_si256(isOwner, add));
-    return _mm256_blendv_epi8(under, p, k);
+    return _mm256_blendv_epi8(under, _mm256_add_epi8(p, _mm256_and_si256(k, add)), k);
 }
 
 __attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const uint8_t* m,
@@ -174,58 +166,132 @@ __attribute__((target("avx2"))) inline __m256i BlendWide(const uint8_t* s, const
                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), add);
 }
 
+__attribute__((target("avx2"))) inline __m128i Blend(__m128i p, __m128i k, __m128i under,
+                                                     __m128i add) {
+    return _mm_blendv_epi8(under, _mm_add_epi8(p, _mm_and_si128(k, add)), k);
+}
+
+__attribute__((target("avx2"))) inline __m128i Load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("avx2"))) inline __m128i Load8(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("avx2"))) inline __m128i Load4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+
+__attribute__((target("avx2"))) inline void Store4(uint8_t* p, __m128i v) {
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(p, &bytes, 4);
+}
+
+// 16 bytes of two rows, the first row's in the low half.
 __attribute__((target("avx2"))) inline __m256i Pair(const uint8_t* low, const uint8_t* high) {
-    return _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(low)), Load16(high), 1);
 }
 
-// 16 pixels of two rows, the first row's in the low half.
-__attribute__((target("avx2"))) inline __m256i BlendPair(const uint8_t* s0, const uint8_t* s1,
-                                                         const uint8_t* m0, const uint8_t* m1,
-                                                         const uint8_t* d0, const uint8_t* d1,
-                                                         __m256i add) {
-    return Blend(Pair(s0, s1), Pair(m0, m1), Pair(d0, d1), add);
+// 8 bytes of two rows, the first row's in the low half.
+__attribute__((target("avx2"))) inline __m128i Pair8(const uint8_t* low, const uint8_t* high) {
+    return _mm_unpacklo_epi64(Load8(low), Load8(high));
 }
 
-// The rows of a frame 32 pixels at a time, where the processor has the instructions for it.
+// The rows of a frame 32 pixels at a time (two narrow rows at once), where the processor has the
+// instructions for it. Every width stays in this one function: on some processors, a switch to
+// code of the older SSE encoding and back costs hundreds of cycles, more than a narrow frame
+// takes to draw.
 __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const uint8_t* mask,
                                                    size_t frameWidth, uint8_t* dst, size_t pitch,
                                                    int rows, int width, uint8_t shift) {
+    // A click redraws units over rows of the surface that left the cache long ago: asking for
+    // every row first lets the misses overlap instead of meeting them one row at a time. The
+    // frames themselves are shared by hundreds of units and mostly in the cache already.
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = dst + static_cast<size_t>(r) * pitch;
+        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(row + width - 1), _MM_HINT_T0);
+    }
     const __m256i add = _mm256_set1_epi8(static_cast<char>(shift));
+    const __m128i add16 = _mm256_castsi256_si128(add);
+    // A row's last chunk may overlap the one before it, which blending twice allows. It is
+    // blended before anything is stored: reading back bytes just stored in part stalls.
     int r = 0;
-    if (width >= 16 && width < 32) {
-        // Narrow rows two at a time, one in each half: the first 16 pixels of both, then the
-        // last 16 (blended before the first are stored, as in BlendRow).
+    if (width >= 32) {
+        const int last = width - 32;
+        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch) {
+            const __m256i tail = BlendWide(pixels + last, mask + last, dst + last, add);
+            for (int i = 0; i < last; i += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    BlendWide(pixels + i, mask + i, dst + i, add));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), tail);
+        }
+    } else if (width >= 16) {
+        // Two rows at a time, one in each half: the first 16 pixels of both, then the last 16.
         const int last = width - 16;
-        for (; r + 1 < rows; r += 2) {
-            const size_t a = static_cast<size_t>(r) * frameWidth, b = a + frameWidth;
-            uint8_t* d0 = dst + static_cast<size_t>(r) * pitch;
-            uint8_t* d1 = d0 + pitch;
-            const __m256i tail = BlendPair(pixels + a + last, pixels + b + last, mask + a + last,
-                                           mask + b + last, d0 + last, d1 + last, add);
-            const __m256i head = BlendPair(pixels + a, pixels + b, mask + a, mask + b, d0, d1, add);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), _mm256_castsi256_si128(head));
+        for (; r + 1 < rows;
+             r += 2, pixels += 2 * frameWidth, mask += 2 * frameWidth, dst += 2 * pitch) {
+            const uint8_t *s1 = pixels + frameWidth, *m1 = mask + frameWidth;
+            uint8_t* d1 = dst + pitch;
+            const __m256i tail = Blend(Pair(pixels + last, s1 + last), Pair(mask + last, m1 + last),
+                                       Pair(dst + last, d1 + last), add);
+            const __m256i head = Blend(Pair(pixels, s1), Pair(mask, m1), Pair(dst, d1), add);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(head));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), _mm256_extracti128_si256(head, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + last), _mm256_castsi256_si128(tail));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), _mm256_castsi256_si128(tail));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + last),
                              _mm256_extracti128_si256(tail, 1));
         }
-    }
-    for (; r < rows; ++r) {
-        const uint8_t* s = pixels + static_cast<size_t>(r) * frameWidth;
-        const uint8_t* m = mask + static_cast<size_t>(r) * frameWidth;
-        uint8_t* d = dst + static_cast<size_t>(r) * pitch;
-        if (width < 32) {
-            BlendRow(s, m, d, width, shift);
-            continue;
+        if (r < rows) {
+            const __m128i tail =
+                Blend(Load16(pixels + last), Load16(mask + last), Load16(dst + last), add16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                             Blend(Load16(pixels), Load16(mask), Load16(dst), add16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
         }
-        const int last = width - 32;
-        const __m256i tail = BlendWide(s + last, m + last, d + last, add);
-        for (int i = 0; i < last; i += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                                BlendWide(s + i, m + i, d + i, add));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), tail);
+    } else if (width >= 8) {
+        // The same with 8 pixels of two rows in one register.
+        const int last = width - 8;
+        for (; r + 1 < rows;
+             r += 2, pixels += 2 * frameWidth, mask += 2 * frameWidth, dst += 2 * pitch) {
+            const uint8_t *s1 = pixels + frameWidth, *m1 = mask + frameWidth;
+            uint8_t* d1 = dst + pitch;
+            const __m128i tail =
+                Blend(Pair8(pixels + last, s1 + last), Pair8(mask + last, m1 + last),
+                      Pair8(dst + last, d1 + last), add16);
+            const __m128i head = Blend(Pair8(pixels, s1), Pair8(mask, m1), Pair8(dst, d1), add16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), head);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d1), _mm_unpackhi_epi64(head, head));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + last), tail);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d1 + last), _mm_unpackhi_epi64(tail, tail));
+        }
+        if (r < rows) {
+            const __m128i tail =
+                Blend(Load8(pixels + last), Load8(mask + last), Load8(dst + last), add16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
+                             Blend(Load8(pixels), Load8(mask), Load8(dst), add16));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + last), tail);
+        }
+    } else if (width >= 4) {
+        // Two 4-pixel chunks a row, the last overlapping the first.
+        const int last = width - 4;
+        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch) {
+            const __m128i tail =
+                Blend(Load4(pixels + last), Load4(mask + last), Load4(dst + last), add16);
+            Store4(dst, Blend(Load4(pixels), Load4(mask), Load4(dst), add16));
+            Store4(dst + last, tail);
+        }
+    } else {
+        // Without a branch on each pixel: transparent ones are what a frame's edges are made of.
+        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch)
+            for (int i = 0; i < width; ++i) {
+                const uint8_t k = mask[i];
+                const uint8_t p = static_cast<uint8_t>(pixels[i] + (k & shift));
+                dst[i] = k ? p : dst[i];
+            }
     }
 }
 
@@ -304,17 +370,9 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
     const uint8_t* pixels = mirrored ? frame->mirroredPixels : frame->pixels;
     const uint8_t* mask = mirrored ? frame->mirroredMask : frame->mask;
     uint8_t shift = static_cast<uint8_t>(s_translation.entries[208] - 208);
-    const bool owner = !s_translationHandedOut || OwnerShiftOf(s_translation.entries, shift);
-#if defined(__SSE2__)
-    // A click redraws units over rows of the surface that left the cache long ago: asking for
-    // every row first lets the misses overlap instead of meeting them one row at a time. The
-    // frames themselves are shared by hundreds of units and mostly in the cache already.
-    for (int r = 0; r < clip->height; ++r) {
-        const uint8_t* row = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
-        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
-    }
-#endif
+    // The mask leaves the top bit of the shift to every opaque pixel: such a shift is translated.
+    const bool owner =
+        (!s_translationHandedOut || OwnerShiftOf(s_translation.entries, shift)) && shift < 0x80;
 #if defined(KROMEDIT_WIDE_BLEND)
     if (owner && WideBlend()) {
         const size_t at = static_cast<size_t>(clip->top) * static_cast<size_t>(frame->width) +
@@ -323,6 +381,14 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
                       s_surface->bits + static_cast<size_t>(y) * pitch + x, pitch, clip->height,
                       clip->width, shift);
         return;
+    }
+#endif
+#if defined(__SSE2__)
+    // The misses on the surface's rows overlap when they are all asked for first.
+    for (int r = 0; r < clip->height; ++r) {
+        const uint8_t* row = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
+        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
     }
 #endif
     for (int r = 0; r < clip->height; ++r) {

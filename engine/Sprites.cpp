@@ -117,6 +117,8 @@ bool FrameIsSound(const uint8_t* block, uint32_t size, uint32_t offset, unsigned
     return true;
 }
 
+constexpr uint8_t kOwnerColours = 208;
+
 // One row's runs as pixels and mask, up to the frame's width, as the blitters read them.
 void DecodeRow(const uint8_t* runs, unsigned width, uint8_t* pixels, uint8_t* mask) {
     unsigned col = 0;
@@ -126,7 +128,8 @@ void DecodeRow(const uint8_t* runs, unsigned width, uint8_t* pixels, uint8_t* ma
         if ((code & 0x80) == 0) {
             const unsigned take = n < width - col ? n : width - col;
             std::memcpy(pixels + col, runs, take);
-            std::memset(mask + col, 0xFF, take);
+            for (unsigned i = 0; i < take; ++i)
+                mask[col + i] = static_cast<uint8_t>(runs[i] - kOwnerColours) < 4 ? 0xFF : 0x80;
             runs += n;
         }
         col += n;

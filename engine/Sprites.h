@@ -15,7 +15,8 @@ struct SpriteFrame {
     const uint8_t* data;
 };
 
-// A frame decoded from its runs: pixels row by row with a mask (0xFF opaque, 0 transparent),
+// A frame decoded from its runs: pixels row by row with a mask (0 transparent, 0x80 opaque, 0xFF
+// opaque in one of the owner colours 208..211, so that a blend takes the owner's shift from it),
 // both also mirrored left to right, width bytes a row.
 struct DecodedFrame {
     int16_t width;

@@ -118,6 +118,11 @@ TEST_F(DecodedBlit, RandomFramesDrawAsTheirRunsUnderEveryClipAndTranslation) {
              for (int i = 0; i < 4; ++i)
                  ColourTranslation()[208 + i] = uint8_t(254 + i);
          }},
+        {"owner entries shifted by half the colours",
+         [] {
+             for (int i = 0; i < 4; ++i)
+                 ColourTranslation()[208 + i] = uint8_t(80 + i);
+         }},
         {"owner entries out of order", [] { ColourTranslation()[210] = 7; }},
         {"another entry changed", [] { ColourTranslation()[3] = 250; }},
     };
