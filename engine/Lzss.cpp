@@ -101,6 +101,81 @@ void CopyAcrossReads(uint8_t* out, const uint8_t* start, const uint8_t* ring, ui
         *out++ = start[i - k];
 }
 
+// Where each of a flag byte's eight items starts in the input after it: a literal takes one
+// byte, a reference two. With these every item of a group is found without the ones before it.
+struct GroupOffsets {
+    uint8_t item[256][8];
+    uint8_t total[256];
+    constexpr GroupOffsets() : item(), total() {
+        for (unsigned f = 0; f < 256; ++f) {
+            unsigned at = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                item[f][k] = uint8_t(at);
+                at += (f >> k & 1) ? 1 : 2;
+            }
+            total[f] = uint8_t(at);
+        }
+    }
+};
+constexpr GroupOffsets kGroupOffsets;
+
+// Item K of a group with flag byte f, whose input starts at in: a literal is a copy of length 1
+// from the input, a reference one from the output, and both take one path, chosen without a
+// branch (the flag bits are close to random). One 16-byte and one 8-byte move cover every
+// length; the excess is overwritten by what follows. False, with nothing written, for the few a
+// move cannot take: a source closer than the length overlaps what it writes, and one older than
+// this read lies in the ring.
+// ringOrigin is where ring position 0 would lie before start, plus one.
+template <unsigned K>
+inline bool FastItem(uint32_t f, const uint8_t* in, uint8_t*& out, const uint8_t* start,
+                     uintptr_t ringOrigin) {
+    const uint8_t* at = in + kGroupOffsets.item[f][K];
+    uint16_t word;
+    std::memcpy(&word, at, 2);
+    const uintptr_t produced = uintptr_t(out - start);
+    // The distance back, less one: 0..4095. Only the low 12 bits of the word name the source.
+    uintptr_t back = (reinterpret_cast<uintptr_t>(out) - ringOrigin - word) & kRingMask;
+    uintptr_t len = (uintptr_t(word) >> 12) + 3;
+    const uint8_t* src = out - 1 - back;
+#if defined(__x86_64__)
+    const uintptr_t one = 1, zero = 0;
+    asm("test %[bit], %[f]\n\t"
+        "cmovnz %[at], %[src]\n\t"
+        "cmovnz %[one], %[len]\n\t"
+        "cmovnz %[zero], %[back]"
+        : [src] "+r"(src), [len] "+r"(len), [back] "+r"(back)
+        : [bit] "i"(1u << K), [f] "r"(f), [at] "r"(at), [one] "r"(one), [zero] "r"(zero)
+        : "cc");
+#else
+    if (f & (1u << K)) {
+        src = at;
+        len = 1;
+        back = 0;
+    }
+#endif
+    // A literal passes both: its length is 1 and its distance 1, behind one byte of this read.
+    if (__builtin_expect(back + 1 < len, 0) || __builtin_expect(back >= produced, 0))
+        return false;
+    Copy16(out, src);
+    Copy8(out + 16, src + 16);
+    out += len;
+    return true;
+}
+
+// The eight items of flag byte f; how many of them were done before one the moves cannot take.
+inline unsigned FastGroup(uint32_t f, const uint8_t* in, uint8_t*& out, const uint8_t* start,
+                          uintptr_t ringOrigin) {
+    return !FastItem<0>(f, in, out, start, ringOrigin)   ? 0
+           : !FastItem<1>(f, in, out, start, ringOrigin) ? 1
+           : !FastItem<2>(f, in, out, start, ringOrigin) ? 2
+           : !FastItem<3>(f, in, out, start, ringOrigin) ? 3
+           : !FastItem<4>(f, in, out, start, ringOrigin) ? 4
+           : !FastItem<5>(f, in, out, start, ringOrigin) ? 5
+           : !FastItem<6>(f, in, out, start, ringOrigin) ? 6
+           : !FastItem<7>(f, in, out, start, ringOrigin) ? 7
+                                                         : 8;
+}
+
 // Decodes straight into the caller's block. During one read the ring is only read: a source
 // byte from this read is taken from the block itself, an older one from the ring, and the ring
 // takes the newest 4096 bytes at the end. That is byte for byte what writing every byte through
@@ -129,9 +204,12 @@ void LzssRead(void* block, uint32_t n) {
         return *in++;
     };
 
+    // Eight items write at most 7 * 18 + 24 bytes; the last literal's moves read 24 bytes of
+    // input from the group's 15th byte on.
     constexpr ptrdiff_t kFastOutput = 8 * 18 + 32;
-    // A literal's copy reads 16 bytes of input.
-    constexpr ptrdiff_t kFastInput = 1 + 8 * 2 + 16;
+    constexpr ptrdiff_t kFastInput = 1 + 14 + 24;
+    // Ring positions as addresses: out less this is the write position, 4096 apart.
+    const uintptr_t ringOrigin = reinterpret_cast<uintptr_t>(start) - writeStart + 1;
     while (out != end) {
         // A whole flag byte's eight items at once while input and output cannot run out.
         while (pending == 0 && (flags & 0x200) == 0 && inEnd - in >= kFastInput &&
@@ -145,39 +223,29 @@ void LzssRead(void* block, uint32_t n) {
                 flags = 0;
                 continue;
             }
-            for (int item = 0; item < 8; ++item, itemFlags >>= 1) {
-                // A literal is a copy of length 1 from the input. Both kinds take one path,
-                // chosen by masks: the flag bits are close to random. One 16-byte move covers
-                // every length but the rare 17 and 18; the excess is overwritten by what follows.
-                const uintptr_t literal = itemFlags & 1;
-                const uintptr_t isLiteral = uintptr_t(0) - literal;
-                const uint32_t lo = in[0];
-                const uint32_t hi = in[1];
-                const size_t produced = size_t(out - start);
-                // 1..4096 behind the write position, as DistanceBack gives.
-                const uint32_t d =
-                    ((writeStart + uint32_t(produced) - (lo | ((hi & 0x0F) << 8)) - 1) &
-                     kRingMask) +
-                    1;
-                const uint32_t len = uint32_t((1 & isLiteral) | (((hi >> 4) + 3) & ~isLiteral));
-                const uint8_t* src = reinterpret_cast<const uint8_t*>(
-                    (reinterpret_cast<uintptr_t>(in) & isLiteral) |
-                    (reinterpret_cast<uintptr_t>(out - d) & ~isLiteral));
-                in += 2 - literal;
-                // A source closer than the move overlaps what it writes; an older one than this
-                // read lies in the ring.
-                const bool rare = (literal ^ 1) & (uintptr_t(d < 16) | uintptr_t(d > produced));
-                if (__builtin_expect(rare, 0)) {
+            const unsigned done = FastGroup(itemFlags, in, out, start, ringOrigin);
+            if (__builtin_expect(done == 8, 1)) {
+                in += kGroupOffsets.total[itemFlags];
+            } else {
+                // The rest of the group one item at a time; the output has room for them all.
+                in += kGroupOffsets.item[itemFlags][done];
+                for (unsigned item = done; item < 8; ++item) {
+                    if (itemFlags >> item & 1) {
+                        *out++ = *in++;
+                        continue;
+                    }
+                    const uint32_t lo = in[0], hi = in[1];
+                    in += 2;
+                    const size_t produced = size_t(out - start);
+                    const uint32_t d =
+                        DistanceBack(writeStart + uint32_t(produced), lo | ((hi & 0x0F) << 8));
+                    const uint32_t len = (hi >> 4) + 3;
                     if (d <= produced)
                         CopyBack(out, d, len, true);
                     else
                         CopyAcrossReads(out, start, ring, writeStart, d, len);
-                } else {
-                    Copy16(out, src);
-                    if (__builtin_expect(len > 16, 0))
-                        Copy8(out + 16, src + 16);
+                    out += len;
                 }
-                out += len;
             }
             flags = 0; // as after the eighth item: the next item reads a flag byte
         }

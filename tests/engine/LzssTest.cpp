@@ -215,6 +215,8 @@ TEST_F(LzssTest, OverlappingCopiesUnpackAsThroughTheRing) {
         {"distance 1..20, one read", 20000, 20, {}},
         {"distance 1..8, cut into odd reads", 5000, 8, {1, 7, 300, 5, 4096, 13}},
         {"anywhere in the ring", 20000, 4096, {}},
+        // Sources older than the read, from the ring, amid whole groups taken at once.
+        {"anywhere in the ring, cut into odd reads", 20000, 4096, {1, 7, 300, 5, 4096, 13}},
         // Whole flag bytes of literals, alone and between references.
         {"literals only, one read", 20000, 8, {}, 1},
         {"mostly literals, cut into odd reads", 20000, 300, {1, 7, 300, 5, 4096, 13}, 2},
