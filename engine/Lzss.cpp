@@ -162,18 +162,27 @@ inline bool FastItem(uint32_t f, const uint8_t* in, uint8_t*& out, const uint8_t
     return true;
 }
 
-// The eight items of flag byte f; how many of them were done before one the moves cannot take.
-inline unsigned FastGroup(uint32_t f, const uint8_t* in, uint8_t*& out, const uint8_t* start,
-                          uintptr_t ringOrigin) {
-    return !FastItem<0>(f, in, out, start, ringOrigin)   ? 0
-           : !FastItem<1>(f, in, out, start, ringOrigin) ? 1
-           : !FastItem<2>(f, in, out, start, ringOrigin) ? 2
-           : !FastItem<3>(f, in, out, start, ringOrigin) ? 3
-           : !FastItem<4>(f, in, out, start, ringOrigin) ? 4
-           : !FastItem<5>(f, in, out, start, ringOrigin) ? 5
-           : !FastItem<6>(f, in, out, start, ringOrigin) ? 6
-           : !FastItem<7>(f, in, out, start, ringOrigin) ? 7
-                                                         : 8;
+// The items of flag byte f from item `from` on; gives the first the moves cannot take, or 8.
+inline unsigned FastGroup(uint32_t f, unsigned from, const uint8_t* in, uint8_t*& out,
+                          const uint8_t* start, uintptr_t ringOrigin) {
+#define KROMEDIT_FAST_ITEM(K)                                                                      \
+    case K:                                                                                        \
+        if (!FastItem<K>(f, in, out, start, ringOrigin))                                           \
+            return K;                                                                              \
+        [[fallthrough]];
+    switch (from) {
+        KROMEDIT_FAST_ITEM(0)
+        KROMEDIT_FAST_ITEM(1)
+        KROMEDIT_FAST_ITEM(2)
+        KROMEDIT_FAST_ITEM(3)
+        KROMEDIT_FAST_ITEM(4)
+        KROMEDIT_FAST_ITEM(5)
+        KROMEDIT_FAST_ITEM(6)
+        KROMEDIT_FAST_ITEM(7)
+    default:
+        return 8;
+    }
+#undef KROMEDIT_FAST_ITEM
 }
 
 // Decodes straight into the caller's block. During one read the ring is only read: a source
@@ -223,30 +232,26 @@ void LzssRead(void* block, uint32_t n) {
                 flags = 0;
                 continue;
             }
-            const unsigned done = FastGroup(itemFlags, in, out, start, ringOrigin);
-            if (__builtin_expect(done == 8, 1)) {
-                in += kGroupOffsets.total[itemFlags];
-            } else {
-                // The rest of the group one item at a time; the output has room for them all.
-                in += kGroupOffsets.item[itemFlags][done];
-                for (unsigned item = done; item < 8; ++item) {
-                    if (itemFlags >> item & 1) {
-                        *out++ = *in++;
-                        continue;
-                    }
-                    const uint32_t lo = in[0], hi = in[1];
-                    in += 2;
-                    const size_t produced = size_t(out - start);
-                    const uint32_t d =
-                        DistanceBack(writeStart + uint32_t(produced), lo | ((hi & 0x0F) << 8));
-                    const uint32_t len = (hi >> 4) + 3;
-                    if (d <= produced)
-                        CopyBack(out, d, len, true);
-                    else
-                        CopyAcrossReads(out, start, ring, writeStart, d, len);
-                    out += len;
+            // An item the moves cannot take is done on its own, and the group goes on after it;
+            // the output has room for the whole group.
+            for (unsigned item = FastGroup(itemFlags, 0, in, out, start, ringOrigin); item != 8;
+                 item = FastGroup(itemFlags, item + 1, in, out, start, ringOrigin)) {
+                const uint8_t* at = in + kGroupOffsets.item[itemFlags][item];
+                if (itemFlags >> item & 1) {
+                    *out++ = *at;
+                    continue;
                 }
+                const size_t produced = size_t(out - start);
+                const uint32_t d =
+                    DistanceBack(writeStart + uint32_t(produced), at[0] | ((at[1] & 0x0F) << 8));
+                const uint32_t len = (at[1] >> 4) + 3u;
+                if (d <= produced)
+                    CopyBack(out, d, len, true);
+                else
+                    CopyAcrossReads(out, start, ring, writeStart, d, len);
+                out += len;
             }
+            in += kGroupOffsets.total[itemFlags];
             flags = 0; // as after the eighth item: the next item reads a flag byte
         }
         if (out == end)
