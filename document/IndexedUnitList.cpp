@@ -18,8 +18,9 @@ bool OnGrid(int x, int y) {
     return x >= 0 && y >= 0 && x < kMaxMapSize && y < kMaxMapSize;
 }
 
-void Unlist(std::vector<CKromUnit*>& bucket, const CKromUnit* unit) {
-    auto it = std::find(bucket.begin(), bucket.end(), unit);
+template <class Bucket, class Unit> void UnlistOne(Bucket& bucket, const CKromUnit* unit, Unit of) {
+    auto it =
+        std::find_if(bucket.begin(), bucket.end(), [&](const auto& e) { return of(e) == unit; });
     if (it != bucket.end()) {
         *it = bucket.back();
         bucket.pop_back();
@@ -38,13 +39,24 @@ Rect FootprintRect(const CKromUnit& unit) {
     return Rect(unit.m_x, unit.m_y, unit.m_x + size.width, unit.m_y + size.height);
 }
 
-std::vector<CKromUnit*>& CUnitList::BucketOf(const CKromUnit& unit) {
+std::vector<CUnitList::Listed>* CUnitList::BucketOf(const CKromUnit& unit) {
     if (!OnGrid(unit.m_x, unit.m_y))
-        return m_outside;
+        return nullptr;
     if (m_buckets.empty())
         m_buckets.resize(static_cast<size_t>(kGridBuckets) * kGridBuckets);
-    return m_buckets[static_cast<size_t>(unit.m_y >> kBucketShift) * kGridBuckets +
-                     static_cast<size_t>(unit.m_x >> kBucketShift)];
+    return &m_buckets[static_cast<size_t>(unit.m_y >> kBucketShift) * kGridBuckets +
+                      static_cast<size_t>(unit.m_x >> kBucketShift)];
+}
+
+void CUnitList::Unlist(std::vector<std::vector<Listed>*>& buckets, bool outside) {
+    // Each touched bucket is filtered once, so a stack of units on one cell costs no more than
+    // its length.
+    std::sort(buckets.begin(), buckets.end());
+    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+    for (auto* bucket : buckets)
+        std::erase_if(*bucket, [](const Listed& e) { return e.unit->m_bLeaving; });
+    if (outside)
+        std::erase_if(m_outside, [](const CKromUnit* u) { return u->m_bLeaving; });
 }
 
 void CUnitList::Tally(const CKromUnit& unit, int sign) {
@@ -79,7 +91,10 @@ void CUnitList::Index(CKromUnit* unit) {
     const UnitSize size = UnitCellFootprint(unit->m_nType);
     m_nReachX = std::max<int>(m_nReachX, size.width);
     m_nReachY = std::max<int>(m_nReachY, size.height);
-    BucketOf(*unit).push_back(unit);
+    if (std::vector<Listed>* bucket = BucketOf(*unit))
+        bucket->push_back(Listed{unit, int16_t(unit->m_x), int16_t(unit->m_y), unit->m_nType});
+    else
+        m_outside.push_back(unit);
     Tally(*unit, +1);
 }
 
@@ -108,7 +123,10 @@ void CUnitList::InsertAt(int index, std::unique_ptr<CKromUnit> unit) {
 void CUnitList::RemoveAt(int index) {
     m_nGeneration = NextGeneration();
     CKromUnit* unit = m_units[static_cast<size_t>(index)].get();
-    Unlist(BucketOf(*unit), unit);
+    if (std::vector<Listed>* bucket = BucketOf(*unit))
+        UnlistOne(*bucket, unit, [](const Listed& e) { return e.unit; });
+    else
+        UnlistOne(m_outside, unit, [](const CKromUnit* u) { return u; });
     Tally(*unit, -1);
     m_units.erase(m_units.begin() + index);
 }
@@ -132,14 +150,17 @@ std::vector<std::unique_ptr<CKromUnit>>
 CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
     m_nGeneration = NextGeneration();
     std::vector<std::unique_ptr<CKromUnit>> gone;
-    std::vector<std::vector<CKromUnit*>*> buckets;
+    std::vector<std::vector<Listed>*> buckets;
+    bool outside = false;
     size_t kept = 0;
     for (auto& unit : m_units) {
         if (remove(*unit)) {
             unit->m_bLeaving = true;
             Tally(*unit, -1);
-            std::vector<CKromUnit*>* bucket = &BucketOf(*unit);
-            if (buckets.empty() || buckets.back() != bucket)
+            std::vector<Listed>* bucket = BucketOf(*unit);
+            if (!bucket)
+                outside = true;
+            else if (buckets.empty() || buckets.back() != bucket)
                 buckets.push_back(bucket);
             gone.push_back(std::move(unit));
         } else {
@@ -147,12 +168,7 @@ CUnitList::RemoveIf(const std::function<bool(const CKromUnit&)>& remove) {
         }
     }
     m_units.resize(kept);
-    // Each touched bucket is filtered once, so a stack of units on one cell costs no more than
-    // its length.
-    std::sort(buckets.begin(), buckets.end());
-    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
-    for (auto* bucket : buckets)
-        std::erase_if(*bucket, [](const CKromUnit* u) { return u->m_bLeaving; });
+    Unlist(buckets, outside);
     return gone;
 }
 
@@ -173,38 +189,37 @@ bool CUnitList::RemoveListed(std::vector<CKromUnit*>& units,
         at.push_back(size_t(it - m_units.begin()));
     }
     m_nGeneration = NextGeneration();
-    std::vector<std::vector<CKromUnit*>*> buckets;
+    std::vector<std::vector<Listed>*> buckets;
+    bool outside = false;
     size_t kept = at.empty() ? m_units.size() : at.front();
     for (size_t k = 0; k < at.size(); ++k) {
         std::unique_ptr<CKromUnit>& unit = m_units[at[k]];
         removed(int(at[k] - k), *unit);
         unit->m_bLeaving = true;
         Tally(*unit, -1);
-        buckets.push_back(&BucketOf(*unit));
+        if (std::vector<Listed>* bucket = BucketOf(*unit))
+            buckets.push_back(bucket);
+        else
+            outside = true;
         gone.push_back(std::move(unit));
         const size_t end = k + 1 < at.size() ? at[k + 1] : m_units.size();
         for (size_t i = at[k] + 1; i < end; ++i)
             m_units[kept++] = std::move(m_units[i]);
     }
     m_units.resize(kept);
-    std::sort(buckets.begin(), buckets.end());
-    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
-    for (auto* bucket : buckets)
-        std::erase_if(*bucket, [](const CKromUnit* u) { return u->m_bLeaving; });
+    Unlist(buckets, outside);
     return true;
 }
 
-namespace {
-
-// The units kept, off the map's grid and in the buckets of the cells their corner may stand on.
+// The units kept (keep(x, y, type, unit)), off the map's grid and in the buckets of the cells
+// their corner may stand on; a bucket's units are read only when kept.
 template <class Keep>
-void UnitsWithCornerIn(const std::vector<std::vector<CKromUnit*>>& buckets,
-                       const std::vector<CKromUnit*>& outside, const Rect& corners, Keep keep,
-                       std::vector<CKromUnit*>& out) {
-    for (CKromUnit* unit : outside)
-        if (keep(unit))
+void CUnitList::UnitsWithCornerIn(const Rect& corners, Keep keep,
+                                  std::vector<CKromUnit*>& out) const {
+    for (CKromUnit* unit : m_outside)
+        if (keep(unit->m_x, unit->m_y, unit->m_nType))
             out.push_back(unit);
-    if (buckets.empty())
+    if (m_buckets.empty())
         return;
     const int left = std::max(corners.left, 0), top = std::max(corners.top, 0);
     const int right = std::min(corners.right - 1, kMaxMapSize - 1);
@@ -213,12 +228,10 @@ void UnitsWithCornerIn(const std::vector<std::vector<CKromUnit*>>& buckets,
         return;
     for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
         for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
-            for (CKromUnit* unit : buckets[static_cast<size_t>(by) * kGridBuckets + bx])
-                if (keep(unit))
-                    out.push_back(unit);
+            for (const Listed& e : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
+                if (keep(e.x, e.y, e.type))
+                    out.push_back(e.unit);
 }
-
-} // namespace
 
 void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const {
     if (area.IsEmpty())
@@ -228,10 +241,12 @@ void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) con
                        area.bottom);
     // The corner test first: most units of a bucket lie too far off to need their footprint.
     UnitsWithCornerIn(
-        m_buckets, m_outside, corners,
-        [&](const CKromUnit* unit) {
-            return corners.Contains(unit->m_x, unit->m_y) &&
-                   !FootprintRect(*unit).Intersect(area).IsEmpty();
+        corners,
+        [&](int x, int y, unsigned type) {
+            if (!corners.Contains(x, y))
+                return false;
+            const UnitSize size = UnitCellFootprint(type);
+            return !Rect(x, y, x + size.width, y + size.height).Intersect(area).IsEmpty();
         },
         out);
 }
@@ -240,8 +255,7 @@ void CUnitList::UnitsCornerIn(const Rect& area, std::vector<CKromUnit*>& out) co
     if (area.IsEmpty())
         return;
     UnitsWithCornerIn(
-        m_buckets, m_outside, area,
-        [&](const CKromUnit* unit) { return area.Contains(unit->m_x, unit->m_y); }, out);
+        area, [&](int x, int y, unsigned) { return area.Contains(x, y); }, out);
 }
 
 void CUnitList::PutInListOrder(std::vector<CKromUnit*>& units) {

@@ -73,7 +73,19 @@ public:
     virtual void Serialize(CByteArchive& ar);
 
 private:
-    std::vector<CKromUnit*>& BucketOf(const CKromUnit& unit);
+    // A unit in its bucket beside the cell and type that searches test, so that a search
+    // reads only the units it keeps: at a million units few of them are in the cache.
+    struct Listed {
+        CKromUnit* unit;
+        int16_t x, y;
+        uint8_t type;
+    };
+    // Null for a unit whose corner lies off the grid.
+    std::vector<Listed>* BucketOf(const CKromUnit& unit);
+    template <class Keep>
+    void UnitsWithCornerIn(const Rect& corners, Keep keep, std::vector<CKromUnit*>& out) const;
+    // Takes the units marked leaving out of the buckets given (each once) and of m_outside.
+    void Unlist(std::vector<std::vector<Listed>*>& buckets, bool outside);
     void Index(CKromUnit* unit);
     // Gives the unit at index an order between its neighbours', renumbering all when no room is
     // left between them.
@@ -85,7 +97,7 @@ private:
     std::vector<std::unique_ptr<CKromUnit>> m_units;
     // Units by top-left cell in square buckets over the largest map; units whose corner lies
     // past it (only from a damaged file) are kept apart and always looked at.
-    std::vector<std::vector<CKromUnit*>> m_buckets;
+    std::vector<std::vector<Listed>> m_buckets;
     std::vector<CKromUnit*> m_outside;
     // The largest footprint indexed, which bounds how far left and up a unit can reach.
     int m_nReachX = 1;

@@ -328,6 +328,11 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
     const Rect area = dirty.Intersect(map).Intersect(held);
     if (area.IsEmpty())
         return Rect();
+    KeptDrawnArea& kept = m_drawnKept;
+    if (kept.list == &m_doc.m_units && kept.generation == m_doc.m_units.Generation() &&
+        kept.dirty == area && kept.held == held && kept.mapWidth == m_doc.m_nWidth &&
+        kept.mapHeight == m_doc.m_nHeight)
+        return kept.drawn;
     const Rect cells(area.left / kCellPixels, area.top / kCellPixels,
                      (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
     Rect drawn(cells.left * kCellPixels, cells.top * kCellPixels, cells.right * kCellPixels,
@@ -371,7 +376,9 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
             drawn = drawn.Union(markerBox.Offset(cx, cy));
         drawn = drawn.Union(type.selection.Offset(cx, cy));
     }
-    return drawn.Intersect(held);
+    kept = KeptDrawnArea{&m_doc.m_units,  m_doc.m_units.Generation(), area, held, m_doc.m_nWidth,
+                         m_doc.m_nHeight, drawn.Intersect(held)};
+    return kept.drawn;
 }
 
 // --- Painting -----------------------------------------------------------------------------------

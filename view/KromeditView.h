@@ -174,6 +174,16 @@ private:
     bool m_bShapeDone = false; // Fill has filled in this stroke
 
     CMapRenderer m_renderer;
+    // DrawnArea's last answer and what it was for: a change's hint and the render that follows
+    // ask the same, and units keep their cells while listed.
+    struct KeptDrawnArea {
+        const CUnitList* list = nullptr;
+        uint64_t generation = 0;
+        Rect dirty, held;
+        int mapWidth = 0, mapHeight = 0;
+        Rect drawn;
+    };
+    mutable KeptDrawnArea m_drawnKept;
     std::unique_ptr<CWindowTimers> m_pTimers;
     std::string m_strStatus; // the pointer's text last written to the status pane
     int m_nMapWidth = 0;     // the map size the surface was last sized for

@@ -339,4 +339,69 @@ TEST_F(UnitsTest, UnitsMeetingAnAreaAreThoseAWalkFinds) {
     }
 }
 
+// The searches keep each unit's cell and type beside it in its bucket: they must follow every
+// way a unit leaves, at the grid's far edge and off it too.
+TEST_F(UnitsTest, SearchesFindWhatAWalkFindsAsUnitsComeAndGo) {
+    std::mt19937 random(47);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    // Near the origin or near the grid's far edge, a few cells past either.
+    const auto coordinate = [&] { return pick(2) ? pick(40) - 5 : kMaxMapSize - 20 + pick(26); };
+    CUnitList list;
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto unit = std::make_unique<CKromUnit>();
+            unit->m_x = coordinate();
+            unit->m_y = coordinate();
+            const int kind = pick(4);
+            // Mostly 1 x 1, some 3 x 3, some past the type table (no footprint).
+            unit->m_nType = uint8_t(kind == 0 ? kGoldmineType : kind == 1 ? 200 : 0);
+            list.InsertAt(pick(list.GetSize() + 1), std::move(unit));
+        }
+    };
+    add(300);
+    for (int round = 0; round < 400; ++round) {
+        switch (pick(4)) {
+        case 0:
+            add(1 + pick(20));
+            break;
+        case 1:
+            for (int n = pick(10); n > 0 && !list.IsEmpty(); --n)
+                list.RemoveAt(pick(list.GetSize()));
+            break;
+        case 2: {
+            const int x = pick(40) - 5, parity = pick(2);
+            list.RemoveIf([&](const CKromUnit& u) { return u.m_x == x || u.m_y % 2 == parity; });
+            add(pick(2) ? 0 : 150);
+            break;
+        }
+        default: {
+            std::vector<CKromUnit*> listed;
+            for (int i = 0; i < list.GetSize(); ++i)
+                if (pick(30) == 0)
+                    listed.push_back(list[i]);
+            std::vector<std::unique_ptr<CKromUnit>> gone;
+            ASSERT_TRUE(list.RemoveListed(
+                listed, [](int, const CKromUnit&) {}, gone));
+            break;
+        }
+        }
+        const int left = pick(2) ? pick(48) - 8 : kMaxMapSize - 24 + pick(32);
+        const int top = pick(2) ? pick(48) - 8 : kMaxMapSize - 24 + pick(32);
+        const Rect area(left, top, left + pick(14), top + pick(14));
+        std::vector<CKromUnit*> meeting, cornered, walkedMeeting, walkedCornered;
+        list.UnitsMeeting(area, meeting);
+        list.UnitsCornerIn(area, cornered);
+        for (int i = 0; i < list.GetSize(); ++i) {
+            if (!FootprintRect(*list[i]).Intersect(area).IsEmpty())
+                walkedMeeting.push_back(list[i]);
+            if (area.Contains(list[i]->m_x, list[i]->m_y))
+                walkedCornered.push_back(list[i]);
+        }
+        CUnitList::PutInListOrder(meeting);
+        CUnitList::PutInListOrder(cornered);
+        ASSERT_EQ(meeting, walkedMeeting) << "round " << round;
+        ASSERT_EQ(cornered, walkedCornered) << "round " << round;
+    }
+}
+
 } // namespace

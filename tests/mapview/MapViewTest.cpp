@@ -596,6 +596,28 @@ private slots:
         }
     }
 
+    // Hints of the same cells before and after units come, in one pass of the event loop: the
+    // second must see the new units' sprites, which reach past the cells.
+    void unitsComingBetweenHintsOfTheSameCellsShowWhole() {
+        CKromeditView& view = ShowView(400, 300);
+        for (int i = 0; i < 4; ++i) {
+            const int x = 3 + 2 * i, y = 4 + i % 2;
+            const Rect cell(x, y, x + 1, y + 1);
+            m_doc->UpdateAllViews(nullptr, 0, &cell);
+            QVERIFY(m_doc->AddUnit(x, y, int((i % 2 ? kGroundUnit : kAirUnit) - ID_UNIT_FIRST),
+                                   i) >= 0);
+            QCoreApplication::processEvents();
+            const QImage window = WindowPixels().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh =
+                view.grab(view.ClientRect()).toImage().convertToFormat(QImage::Format_RGB32);
+            int stale = 0;
+            for (int py = 0; py < 300; ++py)
+                for (int px = 0; px < 400; ++px)
+                    stale += window.pixel(px, py) != fresh.pixel(px, py);
+            QVERIFY2(stale == 0, qPrintable(QString("unit %1: %2 pixels stale").arg(i).arg(stale)));
+        }
+    }
+
     // A cycling step presents only where colours changed, a scroll moves the window's pixels and
     // paints the strip it uncovers: after any run of them, with steps pending over a scroll,
     // every pane shows what a paint of the whole pane from scratch shows.
