@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "engine/FatalError.h"
@@ -89,12 +90,37 @@ bool ResolveIgnoringCase(const char* path, std::string* resolved) {
     return !out.empty();
 }
 
+// Whether the folder of path is there as spelt and lists no entry whose name equals the last
+// component ignoring case. Then every resolution ends in a missing name, whatever the folders
+// above it: the usual case of an optional file, told with one listing instead of two lookups
+// for each folder on the way.
+bool NoSpellingInItsFolder(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    const std::string dir = slash ? std::string(path, size_t(slash - path)) : std::string();
+    DIR* d = opendir(slash ? (dir.empty() ? "/" : dir.c_str()) : ".");
+    if (!d)
+        return false;
+    bool none = true;
+    while (dirent* e = readdir(d))
+        if (strcasecmp(name, e->d_name) == 0) {
+            none = false;
+            break;
+        }
+    closedir(d);
+    return none;
+}
+
 } // namespace
 
 FILE* FileOpen(const char* name, const char* mode) {
     FILE* f = std::fopen(name, mode);
     if (f || errno != ENOENT)
         return f;
+    if (NoSpellingInItsFolder(name))
+        return nullptr;
     std::string resolved;
     if (!ResolveIgnoringCase(name, &resolved) || resolved == name)
         return nullptr;

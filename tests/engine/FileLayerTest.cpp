@@ -94,7 +94,8 @@ TEST(FileLayerTest, NamesResolveIgnoringCaseAndAnExactSpellingWins) {
         {"GAME/Data/MAIN.KRM", "upper folder"}, {"Game/data2/x.krm", "lower x"},
         {"Game/Data2/x.krm", "upper x"},        {"Game/Data2/X.KRM", "upper X"},
         {"Game/data2/X.KRM", "lower x"},        {"Game/DATA/none.krm", "(none)"},
-        {"Game/nofolder/main.krm", "(none)"},
+        {"Game/nofolder/main.krm", "(none)"},   {"Game/DATA/main.KRM", "upper folder"},
+        {"game/DATA/none.krm", "(none)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenedText(root / c.path), c.text) << c.path;
