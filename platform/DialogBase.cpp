@@ -9,11 +9,23 @@
 
 namespace {
 
-// The average width of the letters, as dialog units have always been measured.
-int AverageCharWidth(const QFontMetrics& metrics) {
+// The average width of the letters, as dialog units have always been measured. Measuring lays
+// the letters out, and a dialog asks for its units many times with one font: the last answer is
+// kept (dialogs live on the interface thread).
+int AverageCharWidth(const QWidget& widget) {
     static const QString letters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    // The font by its key: a kept QFont would outlive the application's font caches.
+    static QString lastFont;
+    static int lastDpi = 0, lastWidth = -1;
+    const QString font = widget.font().key();
+    const int dpi = widget.logicalDpiX();
+    if (lastWidth < 0 || dpi != lastDpi || font != lastFont) {
+        lastWidth = (widget.fontMetrics().horizontalAdvance(letters) / 26 + 1) / 2;
+        lastFont = font;
+        lastDpi = dpi;
+    }
+    return lastWidth;
 }
 
 } // namespace
@@ -102,7 +114,7 @@ void CRadioGroup::Check(int index) {
 }
 
 int CDialogBase::DialogUnitsX(int units) const {
-    return (units * AverageCharWidth(fontMetrics()) + 2) / 4;
+    return (units * AverageCharWidth(*this) + 2) / 4;
 }
 
 int CDialogBase::DialogUnitsY(int units) const {

@@ -20,6 +20,7 @@
 #include "dialogs/ProgramIconImage.h"
 #include "dialogs/SettingsStore.h"
 #include "document/KromeditDoc.h"
+#include "platform/DialogBase.h"
 #include "res/desktop/DrawnProgramIcon.h"
 #include "res/desktop/ProgramIcon.h"
 #include "support/GameData.h"
@@ -111,6 +112,7 @@ private slots:
     void AboutShowsItsTextsAndClosesEveryWay();
     void ProgramIconDrawnByTheBuildIsThePaintersOwn();
     void RadioButtonsAreRadioButtonsToAScreenReader();
+    void DialogUnitsFollowEachDialogsFont();
     void PreferencesOkAppliesAndCancelKeeps_data();
     void PreferencesOkAppliesAndCancelKeeps();
     void PreferencesByKeyboardAlone();
@@ -408,6 +410,31 @@ void DialogsTest::RadioButtonsAreRadioButtonsToAScreenReader() {
     QVERIFY(chosenOrc.checked);
     QCOMPARE(race[2], 1);
     QCOMPARE(race[1], 1);
+}
+
+// Units are kept from one call to the next: two dialogs of different fonts, asked in turn, must
+// each get their own font's, as measured afresh.
+void DialogsTest::DialogUnitsFollowEachDialogsFont() {
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const auto measured = [&](const QWidget& w, int units) {
+        return (units * ((w.fontMetrics().horizontalAdvance(letters) / 26 + 1) / 2) + 2) / 4;
+    };
+    CDialogBase small, large;
+    QFont font = small.font();
+    font.setPointSize(8);
+    small.setFont(font);
+    font.setPointSize(30);
+    large.setFont(font);
+    QVERIFY(measured(small, 100) < measured(large, 100));
+    for (int round = 0; round < 2; ++round)
+        for (const CDialogBase* d : {&small, &large, &large, &small}) {
+            QCOMPARE(d->DialogUnitsX(100), measured(*d, 100));
+            QCOMPARE(d->DialogUnitsX(7), measured(*d, 7));
+        }
+    // A dialog whose font changes is measured again.
+    font.setPointSize(16);
+    small.setFont(font);
+    QCOMPARE(small.DialogUnitsX(100), measured(small, 100));
 }
 
 void DialogsTest::PreferencesOkAppliesAndCancelKeeps_data() {
