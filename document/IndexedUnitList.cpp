@@ -229,8 +229,14 @@ void CUnitList::UnitsWithCornerIn(const Rect& corners, Keep keep,
     for (int by = top >> kBucketShift; by <= bottom >> kBucketShift; ++by)
         for (int bx = left >> kBucketShift; bx <= right >> kBucketShift; ++bx)
             for (const Listed& e : m_buckets[static_cast<size_t>(by) * kGridBuckets + bx])
-                if (keep(e.x, e.y, e.type))
+                if (keep(e.x, e.y, e.type)) {
+                    // The caller reads what it finds, and each is a miss at a million units:
+                    // fetched now, they arrive together.
+                    __builtin_prefetch(e.unit);
+                    __builtin_prefetch(reinterpret_cast<const char*>(e.unit) + sizeof(CKromUnit) -
+                                       1);
                     out.push_back(e.unit);
+                }
 }
 
 void CUnitList::UnitsMeeting(const Rect& area, std::vector<CKromUnit*>& out) const {
