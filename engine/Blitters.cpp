@@ -207,14 +207,6 @@ __attribute__((target("avx2"))) inline __m128i Pair8(const uint8_t* low, const u
 __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const uint8_t* mask,
                                                    size_t frameWidth, uint8_t* dst, size_t pitch,
                                                    int rows, int width, uint8_t shift) {
-    // A click redraws units over rows of the surface that left the cache long ago: asking for
-    // every row first lets the misses overlap instead of meeting them one row at a time. The
-    // frames themselves are shared by hundreds of units and mostly in the cache already.
-    for (int r = 0; r < rows; ++r) {
-        const uint8_t* row = dst + static_cast<size_t>(r) * pitch;
-        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(row + width - 1), _MM_HINT_T0);
-    }
     const __m256i add = _mm256_set1_epi8(static_cast<char>(shift));
     const __m128i add16 = _mm256_castsi256_si128(add);
     // A row's last chunk may overlap the one before it, which blending twice allows. It is
@@ -381,14 +373,6 @@ void BlitDecodedFrame(int x, int y, const DecodedFrame* frame, const ClipBox* cl
                       s_surface->bits + static_cast<size_t>(y) * pitch + x, pitch, clip->height,
                       clip->width, shift);
         return;
-    }
-#endif
-#if defined(__SSE2__)
-    // The misses on the surface's rows overlap when they are all asked for first.
-    for (int r = 0; r < clip->height; ++r) {
-        const uint8_t* row = s_surface->bits + (static_cast<size_t>(y) + r) * pitch + x;
-        _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(row + clip->width - 1), _MM_HINT_T0);
     }
 #endif
     for (int r = 0; r < clip->height; ++r) {

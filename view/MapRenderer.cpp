@@ -22,10 +22,6 @@ unsigned FrameCount(const void* sprite) {
     return unsigned(p[0] | p[1] << 8);
 }
 
-bool Drawable(const CKromUnit& unit) {
-    return unit.m_nType < kUnitTypeCount && UnitSprite(unit.m_nType) != nullptr;
-}
-
 const uint8_t kBlankCell[kCellPixelBytes] = {};
 
 // 32 rows of count (1 or 2) cells side by side, from src[0] (and src[1]) to dest.
@@ -204,6 +200,29 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     const Surface* surface = CurrentSurface();
     if (!surface || !sprite || unit.m_nType >= kUnitTypeCount)
         return false;
+    // The sprites loaded at start-up are decoded on first use; any other is drawn from its runs.
+    const DecodedFrame* decoded = nullptr;
+    if (sprite == UnitSprite(unit.m_nType))
+        decoded = DecodedUnitSprite(unit.m_nType);
+    else if (sprite == MarkerSprite())
+        decoded = DecodedMarkerSprite();
+    return DrawFrame(unit, sprite, decoded, frameIndex, originX, originY, layer, *surface);
+}
+
+bool CMapRenderer::DrawFrame(const CKromUnit& unit, const void* sprite, const DecodedFrame* decoded,
+                             unsigned frameIndex, int originX, int originY, int layer,
+                             const Surface& surface) const {
+    PlacedFrame placed;
+    if (!PlaceFrame(unit, sprite, decoded, frameIndex, originX, originY, layer, surface, placed))
+        return false;
+    BlitPlaced(placed);
+    return true;
+}
+
+bool CMapRenderer::PlaceFrame(const CKromUnit& unit, const void* sprite,
+                              const DecodedFrame* decoded, unsigned frameIndex, int originX,
+                              int originY, int layer, const Surface& surface,
+                              PlacedFrame& placed) const {
     // A building sprite holds one frame; a facing cannot reach past what was loaded.
     if (frameIndex >= FrameCount(sprite))
         frameIndex = 0;
@@ -220,22 +239,23 @@ bool CMapRenderer::DrawUnit(const CKromUnit& unit, const void* sprite, unsigned 
     const bool mirrored = unit.m_nFacing >= 5 && unit.m_nFacing < 8;
     int left = mirrored ? cx + hw - frame.x - w : cx - hw + frame.x;
     int top = cy - hh + frame.y;
-    ClipBox clip;
-    if (!ClipFrameToSurface(left, top, w, h, surface->width, surface->height, clip))
+    if (!ClipFrameToSurface(left, top, w, h, surface.width, surface.height, placed.clip))
         return false;
-    // The sprites loaded at start-up were decoded then; any other is drawn from its runs.
-    const DecodedFrame* decoded = nullptr;
-    if (sprite == UnitSprite(unit.m_nType))
-        decoded = DecodedUnitSprite(unit.m_nType);
-    else if (sprite == MarkerSprite())
-        decoded = DecodedMarkerSprite();
-    if (decoded)
-        BlitDecodedFrame(left, top, &decoded[frameIndex], &clip, mirrored);
-    else if (mirrored)
-        BlitFrameMirrored(left, top, &frame, &clip);
-    else
-        BlitFrame(left, top, &frame, &clip);
+    placed.frame = frame;
+    placed.decoded = decoded ? &decoded[frameIndex] : nullptr;
+    placed.x = left;
+    placed.y = top;
+    placed.mirrored = mirrored;
     return true;
+}
+
+void CMapRenderer::BlitPlaced(const PlacedFrame& placed) {
+    if (placed.decoded)
+        BlitDecodedFrame(placed.x, placed.y, placed.decoded, &placed.clip, placed.mirrored);
+    else if (placed.mirrored)
+        BlitFrameMirrored(placed.x, placed.y, &placed.frame, &placed.clip);
+    else
+        BlitFrame(placed.x, placed.y, &placed.frame, &placed.clip);
 }
 
 void CMapRenderer::Render(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,
@@ -314,17 +334,52 @@ void CMapRenderer::DrawUnits(const std::vector<const CKromUnit*>& units, const S
                              int originX, int originY) const {
     const Surface* previous = CurrentSurface();
     SetCurrentSurface(&surface);
-    for (const CKromUnit* drawn : units) {
-        const CKromUnit& unit = *drawn;
-        if (!Drawable(unit))
+    const void* marker = MarkerSprite();
+    const bool markers = marker && FrameCount(marker) > kMarkerFrame;
+    const DecodedFrame* markerFrames = nullptr;
+    // Neighbours in the list often share an owner: the colours are set only when the owner
+    // changes, and only once a frame is about to be drawn. The marker under a flyer shows the
+    // colours the unit before it left.
+    unsigned colours = ~0u;
+    bool pending = false;
+    PlacedFrame placed;
+    const auto draw = [&] {
+        if (pending)
+            SetPlayerColours(colours);
+        pending = false;
+        BlitPlaced(placed);
+    };
+    const size_t count = units.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The units' records lie all over the heap and left the cache while the cells were drawn.
+        constexpr size_t kAhead = 8;
+        if (i + kAhead < count)
+            __builtin_prefetch(units[i + kAhead]);
+        const CKromUnit& unit = *units[i];
+        if (unit.m_nType >= kUnitTypeCount)
+            continue;
+        const void* sprite = UnitSprite(unit.m_nType);
+        if (!sprite)
             continue;
         const unsigned facing = unit.m_nFacing < 8 ? unit.m_nFacing : 0;
-        if (unit.m_nLayer != 0 && MarkerSprite() && FrameCount(MarkerSprite()) > kMarkerFrame)
-            DrawUnit(unit, MarkerSprite(), kMarkerFrame, originX, originY, 0);
-        SetPlayerColours(unit.m_nPlayer);
-        DrawUnit(unit, UnitSprite(unit.m_nType), kFrameOfFacing[facing], originX, originY,
-                 unit.m_nLayer);
+        if (unit.m_nLayer != 0 && markers) {
+            if (!markerFrames)
+                markerFrames = DecodedMarkerSprite();
+            if (PlaceFrame(unit, marker, markerFrames, kMarkerFrame, originX, originY, 0, surface,
+                           placed))
+                draw();
+        }
+        if (unit.m_nPlayer != colours) {
+            colours = unit.m_nPlayer;
+            pending = true;
+        }
+        if (PlaceFrame(unit, sprite, DecodedUnitSprite(unit.m_nType), kFrameOfFacing[facing],
+                       originX, originY, unit.m_nLayer, surface, placed))
+            draw();
     }
+    // The table is left as drawing the units one by one leaves it.
+    if (pending)
+        SetPlayerColours(colours);
     SetCurrentSurface(previous);
 }
 

@@ -68,6 +68,24 @@ private:
                    const Rect& cells) const;
     void DrawUnits(const std::vector<const CKromUnit*>& units, const Surface& surface, int originX,
                    int originY) const;
+    // Where a unit's frame goes on the surface, and what it is drawn from.
+    struct PlacedFrame {
+        SpriteFrame frame;
+        const DecodedFrame* decoded; // null: drawn from the frame's runs
+        ClipBox clip;
+        int x;
+        int y;
+        bool mirrored;
+    };
+    // DrawUnit once the sprite's decoded frames (or null, to draw from the runs) are known.
+    bool DrawFrame(const CKromUnit& unit, const void* sprite, const DecodedFrame* decoded,
+                   unsigned frameIndex, int originX, int originY, int layer,
+                   const Surface& surface) const;
+    // Where DrawFrame draws; false when nothing of the frame lies on the surface.
+    bool PlaceFrame(const CKromUnit& unit, const void* sprite, const DecodedFrame* decoded,
+                    unsigned frameIndex, int originX, int originY, int layer,
+                    const Surface& surface, PlacedFrame& placed) const;
+    static void BlitPlaced(const PlacedFrame& placed);
     void DrawSelectionFrames(const CKromeditDoc& doc, const std::vector<const CKromUnit*>& units,
                              const Surface& surface, int originX, int originY) const;
     void DrawOilOverlay(const CKromeditDoc& doc, const Surface& surface, int originX, int originY,

@@ -2,7 +2,9 @@
 // marker under upper-layer units, selection frames, the oil overlay and the clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -371,5 +373,81 @@ TEST_F(RenderPass, UnitsToDrawKeptBetweenSearchesAnswerAsAFreshSearch) {
         const CMapRenderer fresh;
         ASSERT_EQ(kept.UnitsToDraw(shown, reach), fresh.UnitsToDraw(shown, reach)) << step;
         ASSERT_EQ(kept.UnitsToDraw(shown, reach), walked) << step;
+    }
+}
+
+namespace {
+
+// The units of a whole render drawn by hand, one after the other in list order, as the renderer
+// is meant to draw them: the marker under a flyer in whatever colours are set, then the owner's
+// colours and the unit's frame.
+void DrawOneByOne(const CKromeditDoc& doc, Picture& picture, int originX, int originY) {
+    static constexpr uint8_t kFrameOfFacing[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+    const CMapRenderer renderer;
+    const Rect reach = Rect(originX, originY, originX + (picture.w + kCellPixels - 1) / kCellPixels,
+                            originY + (picture.h + kCellPixels - 1) / kCellPixels)
+                           .Inflated(kUnitReach)
+                           .Intersect(Rect(0, 0, doc.m_nWidth, doc.m_nHeight));
+    Surface target = picture.View();
+    SetCurrentSurface(&target);
+    for (int i = 0; i < doc.m_units.GetSize(); ++i) {
+        const CKromUnit& unit = *doc.m_units[i];
+        if (unit.m_nType >= kUnitTypeCount || !UnitSprite(unit.m_nType) ||
+            !reach.Contains(unit.m_x, unit.m_y))
+            continue;
+        if (unit.m_nLayer != 0)
+            renderer.DrawUnit(unit, MarkerSprite(), 2, originX, originY, 0);
+        SetPlayerColours(unit.m_nPlayer);
+        renderer.DrawUnit(unit, UnitSprite(unit.m_nType),
+                          kFrameOfFacing[unit.m_nFacing < 8 ? unit.m_nFacing : 0], originX, originY,
+                          unit.m_nLayer);
+    }
+    SetCurrentSurface(nullptr);
+}
+
+} // namespace
+
+// The renderer places every frame first and draws them in one batch, setting the colours only
+// where the owner changes: the same pixels as one unit after the other, with owners repeating
+// in runs, units off the surface or cut by its edges between them, flyers' markers, and the
+// colours left set afterwards.
+TEST_F(RenderPass, UnitsDrawnInOneBatchLookAsDrawnOneByOne) {
+    auto doc = CrowdedMap(32);
+    for (int i = 0; i < doc->m_units.GetSize(); ++i) {
+        CKromUnit& unit = *doc->m_units[i];
+        doc->m_units.SetSelected(unit, false);
+        unit.m_nPlayer = uint8_t(i / 3 % 10 == 9 ? 15 : i / 3 % 10);
+    }
+    // The last unit lies off every surface below, in colours of its own.
+    AddRawUnit(*doc, 31, 31, kGround, 0, 0, 6);
+    doc->m_units[doc->m_units.GetSize() - 2]->m_nPlayer = 2;
+    AddRawUnit(*doc, 2, 2, 14);
+    auto bare = CrowdedMap(32);
+    bare->m_units.RemoveAll();
+
+    // A ground frame in owner colours shows which colours a render left set.
+    const DecodedFrame& probe = DecodedUnitSprite(kGround)[0];
+    ASSERT_NE(std::count(probe.mask, probe.mask + probe.width * probe.height, uint8_t(0xFF)), 0);
+    CKromUnit probeUnit;
+    const auto probeColours = [&](Picture& picture, int originX, int originY) {
+        const CMapRenderer renderer;
+        Surface target = picture.View();
+        SetCurrentSurface(&target);
+        probeUnit.m_x = originX;
+        probeUnit.m_y = originY;
+        EXPECT_TRUE(renderer.DrawUnit(probeUnit, UnitSprite(kGround), 0, originX, originY, 0));
+        SetCurrentSurface(nullptr);
+    };
+    for (const auto& [w, h, originX, originY] :
+         {std::tuple{256, 256, 0, 0}, std::tuple{100, 77, 5, 3}, std::tuple{300, 500, 1, 20}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Picture want = Render(*bare, kWhole, false, w, h, originX, originY);
+        SetPlayerColours(5);
+        DrawOneByOne(*doc, want, originX, originY);
+        probeColours(want, originX, originY);
+        SetPlayerColours(5);
+        Picture drawn = Render(*doc, kWhole, false, w, h, originX, originY);
+        probeColours(drawn, originX, originY);
+        EXPECT_EQ(drawn.bits, want.bits);
     }
 }
