@@ -407,11 +407,10 @@ void DrawOneByOne(const CKromeditDoc& doc, Picture& picture, int originX, int or
 
 } // namespace
 
-// The renderer places every frame first and draws them in one batch, setting the colours only
-// where the owner changes: the same pixels as one unit after the other, with owners repeating
-// in runs, units off the surface or cut by its edges between them, flyers' markers, and the
-// colours left set afterwards.
-TEST_F(RenderPass, UnitsDrawnInOneBatchLookAsDrawnOneByOne) {
+// The renderer sets the colours only where the owner changes, just before a frame is drawn: the
+// same pixels as setting them for every unit, with owners repeating in runs, units off the
+// surface or cut by its edges between them, flyers' markers, and the colours left set afterwards.
+TEST_F(RenderPass, UnitsDrawnWithColoursSetOnChangeLookAsSetForEach) {
     auto doc = CrowdedMap(32);
     for (int i = 0; i < doc->m_units.GetSize(); ++i) {
         CKromUnit& unit = *doc->m_units[i];
