@@ -49,9 +49,16 @@ main=$(focus_window "^Kromhold Editor")
 [ -n "$wm_pid" ] || resize_window "$main" 1280 800
 sleep 0.3
 
+# The caption as it reads once the step before it is done: a loaded machine may take a while
+# to save or to open a map, so it is asked again for up to ten seconds.
 expect_caption() {
-    local caption
+    local caption tries=0
     caption=$(xdotool getwindowname "$main")
+    while [ "$caption" != "$1" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+        caption=$(xdotool getwindowname "$main")
+    done
     [ "$caption" = "$1" ] || { echo "the caption reads \"$caption\", not \"$1\""; exit 1; }
 }
 expect_caption "Kromhold Editor"
