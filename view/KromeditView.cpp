@@ -337,6 +337,18 @@ Rect CKromeditView::DrawnArea(const Rect& dirty) const {
                      (area.right + 31) / kCellPixels, (area.bottom + 31) / kCellPixels);
     Rect drawn(cells.left * kCellPixels, cells.top * kCellPixels, cells.right * kCellPixels,
                cells.bottom * kCellPixels);
+    // Cells that cover all the surface holds (a new map, a jump, a new size): no unit's box can
+    // add to that.
+    if (drawn.Intersect(held) == held) {
+        kept = KeptDrawnArea{&m_doc.m_units,
+                             m_doc.m_units.Generation(),
+                             area,
+                             held,
+                             m_doc.m_nWidth,
+                             m_doc.m_nHeight,
+                             held};
+        return held;
+    }
     // Units whose top-left cell lies near the cells are drawn again over their neighbours.
     const Rect reach =
         cells.Inflated(kUnitReach).Intersect(Rect(0, 0, m_doc.m_nWidth, m_doc.m_nHeight));
