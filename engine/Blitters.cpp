@@ -212,7 +212,17 @@ __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const 
     // A row's last chunk may overlap the one before it, which blending twice allows. It is
     // blended before anything is stored: reading back bytes just stored in part stalls.
     int r = 0;
-    if (width >= 32) {
+    if (width > 32 && width <= 48) {
+        // The last pixels in a narrow chunk: a second wide one, overlapping the first by most
+        // of its width, made a unit's frame of this size take a third longer.
+        const int last = width - 16;
+        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch) {
+            const __m128i tail =
+                Blend(Load16(pixels + last), Load16(mask + last), Load16(dst + last), add16);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), BlendWide(pixels, mask, dst, add));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
+        }
+    } else if (width >= 32) {
         const int last = width - 32;
         for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch) {
             const __m256i tail = BlendWide(pixels + last, mask + last, dst + last, add);
