@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include "res/Resources.h"
 #include "res/ToolbarImages.h"
 #include "view/KromeditView.h"
+#include "view/ToolRules.h"
 
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(res::kMainCaption));
@@ -338,12 +340,33 @@ void CMainFrame::UpdateCaption() {
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
     if (QLabel* label = StatusPane(pane)) {
         label->setText(QString::fromStdString(text));
-        // The pointer's pane is 50 pixels wide, wider while it names a unit.
+        // The pointer's pane is 50 pixels wide, wider while it names a unit: as wide as any
+        // unit's text, so that the panes stay put while the pointer goes from unit to unit.
         if (pane == 1) {
             const bool unit = text.find("  ") != std::string::npos;
-            const int needed =
-                label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
-            label->setFixedWidth(unit ? std::max(50, needed) : 50);
+            const QFontMetrics metrics = label->fontMetrics();
+            const int frame = 2 * label->frameWidth() + 6;
+            int width = 50;
+            if (unit) {
+                if (!m_bUnitPaneMeasured || m_unitPaneFont != label->font()) {
+                    m_bUnitPaneMeasured = true;
+                    m_unitPaneFont = label->font();
+                    m_nUnitPaneText = 0;
+                    for (const std::string& widest : WidestUnitStatusTexts())
+                        m_nUnitPaneText = std::max(
+                            m_nUnitPaneText,
+                            metrics.horizontalAdvance(QString::fromStdString(widest)));
+                    m_bEvenDigits = true;
+                    for (char digit = '1'; digit <= '9'; ++digit)
+                        m_bEvenDigits = m_bEvenDigits && metrics.horizontalAdvance(QChar(digit)) ==
+                                                             metrics.horizontalAdvance(QChar('0'));
+                }
+                width = std::max(50, m_nUnitPaneText + frame);
+                // Digits of unequal widths can make a nearer cell's text wider still.
+                if (!m_bEvenDigits)
+                    width = std::max(width, metrics.horizontalAdvance(label->text()) + frame);
+            }
+            label->setFixedWidth(width);
         }
         label->repaint();
     }

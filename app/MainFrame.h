@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the menu bars with and without a map, the toolbar, the two-pane status bar and
 // the area of map windows.
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <span>
@@ -98,6 +99,11 @@ private:
     CCheckListDock* m_pCheckList = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pPanes[2] = {};
+    // The widest text of a unit in the pointer's pane, in the font it was measured in.
+    QFont m_unitPaneFont;
+    bool m_bUnitPaneMeasured = false;
+    bool m_bEvenDigits = true; // every digit as wide as the others in that font
+    int m_nUnitPaneText = 0;
     QMdiArea* m_pMdiArea = nullptr;
     CCommandActions* m_pCommands = nullptr;
     std::vector<QMenu*> m_menus;

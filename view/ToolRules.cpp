@@ -146,20 +146,42 @@ const CKromUnit* UnitAtCell(const CKromeditDoc& doc, int cellX, int cellY) {
     return nullptr;
 }
 
-std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY) {
+namespace {
+
+std::string CellStatusText(unsigned cellX, unsigned cellY) {
     char text[32];
-    std::snprintf(text, sizeof text, "%u, %u", unsigned(cellX), unsigned(cellY));
-    std::string status = text;
+    std::snprintf(text, sizeof text, "%u, %u", cellX, cellY);
+    return text;
+}
+
+std::string UnitStatusText(unsigned cellX, unsigned cellY, unsigned type, unsigned player) {
+    std::string status = CellStatusText(cellX, cellY);
+    const char* name = type < kUnitTypeCount ? UnitName(type) : nullptr;
+    status += "  ";
+    status += name && *name ? name : "type " + std::to_string(type);
+    // The Goldmine's owner 15 is nobody's.
+    if (player < 8)
+        status += " (Player " + std::to_string(player + 1) + ")";
+    return status;
+}
+
+} // namespace
+
+std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY) {
     const CKromUnit* unit = UnitAtCell(doc, cellX, cellY);
     if (!unit)
-        return status;
-    const char* name = unit->m_nType < kUnitTypeCount ? UnitName(unit->m_nType) : nullptr;
-    status += "  ";
-    status += name && *name ? name : "type " + std::to_string(unit->m_nType);
-    // The Goldmine's owner 15 is nobody's.
-    if (unit->m_nPlayer < 8)
-        status += " (Player " + std::to_string(unit->m_nPlayer + 1) + ")";
-    return status;
+        return CellStatusText(unsigned(cellX), unsigned(cellY));
+    return UnitStatusText(unsigned(cellX), unsigned(cellY), unit->m_nType, unit->m_nPlayer);
+}
+
+std::vector<std::string> WidestUnitStatusTexts() {
+    // The farthest cell and the last owner stand for the others.
+    const unsigned last = unsigned(kMaxMapSize - 1);
+    std::vector<std::string> texts;
+    for (unsigned type = 0; type < kUnitTypeCount; ++type)
+        texts.push_back(UnitStatusText(last, last, type, 7));
+    texts.push_back(UnitStatusText(last, last, 255, 7));
+    return texts;
 }
 
 Rect CursorRectOf(unsigned tool, int x, int y, const Rect& previous, int brushSize) {

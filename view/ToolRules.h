@@ -3,6 +3,7 @@
 // cell lies for each tool, acting with a tool at a cell, and the Grab click.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Rect.h"
 
@@ -67,6 +68,9 @@ const CKromUnit* UnitAtCell(const CKromeditDoc& doc, int cellX, int cellY);
 // The status pane's text for the pointer at the cell: "12, 40", and where a unit stands
 // there its type's name and owner, "12, 40  Peasant (Player 2)".
 std::string PointerStatusText(const CKromeditDoc& doc, int cellX, int cellY);
+// The texts above for every unit type at the map's farthest cell: the pane that shows them is
+// made as wide as the widest, so that it keeps its width from unit to unit.
+std::vector<std::string> WidestUnitStatusTexts();
 
 // The cursor rectangle in map pixels after the cursor moved to the snapped position (x, y): the
 // cell for Oil, the brush's cells for terrain tools (brushSize cells square, see BrushCells),

@@ -14,12 +14,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <set>
 
 #include "ShellHarness.h"
 #include "app/ChildFrame.h"
 #include "app/KromeditApp.h"
 #include "app/MainFrame.h"
 #include "document/KromeditDoc.h"
+#include "engine/UnitTypeTable.h"
 #include "interface/CommandIds.h"
 #include "platform/Splitter.h"
 #include "view/KromeditView.h"
@@ -250,6 +252,29 @@ private slots:
         QCOMPARE(main.StatusPane(1)->text().left(4),
                  QString("%1, %2").arg(map.x() / 32).arg(map.y() / 32));
         QVERIFY(!main.ActiveChild()->GetDocument().IsModified());
+    }
+
+    // The pointer's pane widens while it names a unit, to one width for every unit: the panes
+    // stay put as the pointer goes from unit to unit, and each text fits.
+    void thePointersPaneKeepsItsWidthFromUnitToUnit() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        CMainFrame& main = *app->GetMainWnd();
+        QLabel& pane = *main.StatusPane(1);
+        std::set<int> widths;
+        for (const unsigned type : {2u, 92u, 74u, 41u, 30u}) {
+            const std::string text =
+                "12, 40  " + std::string(UnitName(type)) + (type == 92 ? "" : " (Player 8)");
+            main.SetStatusPaneText(1, text);
+            Settle();
+            QCOMPARE(pane.text().toStdString(), text);
+            QVERIFY(pane.width() >= pane.fontMetrics().horizontalAdvance(pane.text()));
+            widths.insert(pane.width());
+        }
+        QCOMPARE(widths.size(), size_t(1));
+        QVERIFY(*widths.begin() > 50);
+        main.SetStatusPaneText(1, "7, 40");
+        QCOMPARE(pane.width(), 50);
     }
 
     void toolbarButtonsAreNamedAndChooseToolsForAScreenReader() {
