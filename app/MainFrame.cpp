@@ -31,6 +31,38 @@
 #include "view/KromeditView.h"
 #include "view/ToolRules.h"
 
+namespace {
+
+// The pointer's pane keeps the height the status bar gave it: a new text then lays nothing out.
+// Otherwise every text, at every pointer move, has the status bar drawn again whole, each pane
+// and frame. A new font or style lets the bar size it again.
+class CPointerPane : public QLabel {
+public:
+    explicit CPointerPane(QWidget* parent) : QLabel(parent) {}
+    void HoldHeight() {
+        if (m_bHeld || !isVisible())
+            return;
+        m_bHeld = true;
+        setFixedHeight(height());
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (m_bHeld &&
+            (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+            m_bHeld = false;
+            setMinimumHeight(0);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    bool m_bHeld = false;
+};
+
+} // namespace
+
 CMainFrame::CMainFrame(CKromeditApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(res::kMainCaption));
     setWindowIcon(AppIcon());
@@ -147,7 +179,7 @@ void CMainFrame::CreateStatusBar() {
     // Pane 0 stretches and shows the prompts, pane 1 is the view's.
     m_pStatusBar = new QStatusBar(this);
     m_pPanes[0] = new QLabel(QString::fromLatin1(res::kIdleStatusText), m_pStatusBar);
-    m_pPanes[1] = new QLabel(m_pStatusBar);
+    m_pPanes[1] = new CPointerPane(m_pStatusBar);
     m_pPanes[1]->setFixedWidth(50);
     m_pPanes[1]->setFrameShape(QFrame::Panel);
     m_pPanes[1]->setFrameShadow(QFrame::Sunken);
@@ -339,6 +371,8 @@ void CMainFrame::UpdateCaption() {
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
     if (QLabel* label = StatusPane(pane)) {
+        if (pane == 1)
+            static_cast<CPointerPane*>(label)->HoldHeight();
         label->setText(QString::fromStdString(text));
         // The pointer's pane is 50 pixels wide, wider while it names a unit: as wide as any
         // unit's text, so that the panes stay put while the pointer goes from unit to unit.
@@ -353,9 +387,9 @@ void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
                     m_unitPaneFont = label->font();
                     m_nUnitPaneText = 0;
                     for (const std::string& widest : WidestUnitStatusTexts())
-                        m_nUnitPaneText = std::max(
-                            m_nUnitPaneText,
-                            metrics.horizontalAdvance(QString::fromStdString(widest)));
+                        m_nUnitPaneText =
+                            std::max(m_nUnitPaneText,
+                                     metrics.horizontalAdvance(QString::fromStdString(widest)));
                     m_bEvenDigits = true;
                     for (char digit = '1'; digit <= '9'; ++digit)
                         m_bEvenDigits = m_bEvenDigits && metrics.horizontalAdvance(QChar(digit)) ==

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -275,6 +277,56 @@ private slots:
         QVERIFY(*widths.begin() > 50);
         main.SetStatusPaneText(1, "7, 40");
         QCOMPARE(pane.width(), 50);
+    }
+
+    // A new text in the pointer's pane draws that pane alone, not the prompts beside it, at the
+    // height the status bar gave it; a new font sizes the pane again.
+    void thePointersPaneRedrawsAloneAndFollowsTheFont() {
+        auto app = StartEditor();
+        QVERIFY(NewLargeMap(*app));
+        CMainFrame& main = *app->GetMainWnd();
+        QLabel& prompts = *main.StatusPane(0);
+        QLabel& pane = *main.StatusPane(1);
+        Settle();
+        const int height = pane.height(), barHeight = main.statusBar()->height();
+        QCOMPARE(height, prompts.height());
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        main.SetStatusPaneText(1, "1, 2");
+        Settle();
+        prompts.installEventFilter(&paints);
+        for (const char* text : {"3, 4", "10, 4", "10, 120", "1023, 1023"}) {
+            main.SetStatusPaneText(1, text);
+            Settle();
+            QCOMPARE(pane.text(), QString(text));
+        }
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(pane.height(), height);
+        QCOMPARE(main.statusBar()->height(), barHeight);
+        // What the window shows is what drawing the status bar afresh gives.
+        QStatusBar& bar = *main.statusBar();
+        const QPoint at = bar.mapTo(&main, QPoint(0, 0));
+        const QImage shown =
+            main.screen()
+                ->grabWindow(main.winId(), at.x(), at.y(), bar.width(), bar.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, bar.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        QFont bigger = main.font();
+        bigger.setPointSize(bigger.pointSize() * 2);
+        main.setFont(bigger);
+        Settle();
+        QVERIFY(prompts.height() > height);
+        main.SetStatusPaneText(1, "5, 6");
+        Settle();
+        QCOMPARE(pane.height(), prompts.height());
+        prompts.removeEventFilter(&paints);
     }
 
     void toolbarButtonsAreNamedAndChooseToolsForAScreenReader() {
