@@ -190,6 +190,35 @@ __attribute__((target("avx2"))) inline void Store4(uint8_t* p, __m128i v) {
     std::memcpy(p, &bytes, 4);
 }
 
+template <int N> __attribute__((target("avx2"))) inline __m128i LoadNarrow(const uint8_t* p) {
+    if constexpr (N == 16)
+        return Load16(p);
+    else if constexpr (N == 8)
+        return Load8(p);
+    else
+        return Load4(p);
+}
+
+template <int N> __attribute__((target("avx2"))) inline void StoreNarrow(uint8_t* p, __m128i v) {
+    if constexpr (N == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    else if constexpr (N == 8)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    else
+        Store4(p, v);
+}
+
+// One row of N to 2N pixels in two N-pixel chunks, the last (from pixel last) overlapping the
+// first; both are blended before either is stored.
+template <int N>
+__attribute__((target("avx2"))) inline void
+BlendRowInTwo(const uint8_t* pixels, const uint8_t* mask, uint8_t* dst, int last, __m128i add) {
+    const __m128i tail = Blend(LoadNarrow<N>(pixels + last), LoadNarrow<N>(mask + last),
+                               LoadNarrow<N>(dst + last), add);
+    StoreNarrow<N>(dst, Blend(LoadNarrow<N>(pixels), LoadNarrow<N>(mask), LoadNarrow<N>(dst), add));
+    StoreNarrow<N>(dst + last, tail);
+}
+
 // 16 bytes of two rows, the first row's in the low half.
 __attribute__((target("avx2"))) inline __m256i Pair(const uint8_t* low, const uint8_t* high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(low)), Load16(high), 1);
@@ -247,13 +276,8 @@ __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + last),
                              _mm256_extracti128_si256(tail, 1));
         }
-        if (r < rows) {
-            const __m128i tail =
-                Blend(Load16(pixels + last), Load16(mask + last), Load16(dst + last), add16);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                             Blend(Load16(pixels), Load16(mask), Load16(dst), add16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
-        }
+        if (r < rows)
+            BlendRowInTwo<16>(pixels, mask, dst, last, add16);
     } else if (width >= 8) {
         // The same with 8 pixels of two rows in one register.
         const int last = width - 8;
@@ -270,22 +294,13 @@ __attribute__((target("avx2"))) void BlendRowsWide(const uint8_t* pixels, const 
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + last), tail);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d1 + last), _mm_unpackhi_epi64(tail, tail));
         }
-        if (r < rows) {
-            const __m128i tail =
-                Blend(Load8(pixels + last), Load8(mask + last), Load8(dst + last), add16);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
-                             Blend(Load8(pixels), Load8(mask), Load8(dst), add16));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + last), tail);
-        }
+        if (r < rows)
+            BlendRowInTwo<8>(pixels, mask, dst, last, add16);
     } else if (width >= 4) {
         // Two 4-pixel chunks a row, the last overlapping the first.
         const int last = width - 4;
-        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch) {
-            const __m128i tail =
-                Blend(Load4(pixels + last), Load4(mask + last), Load4(dst + last), add16);
-            Store4(dst, Blend(Load4(pixels), Load4(mask), Load4(dst), add16));
-            Store4(dst + last, tail);
-        }
+        for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch)
+            BlendRowInTwo<4>(pixels, mask, dst, last, add16);
     } else {
         // Without a branch on each pixel: transparent ones are what a frame's edges are made of.
         for (; r < rows; ++r, pixels += frameWidth, mask += frameWidth, dst += pitch)
