@@ -382,8 +382,7 @@ void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
             const int frame = 2 * label->frameWidth() + 6;
             int width = 50;
             if (unit) {
-                if (!m_bUnitPaneMeasured || m_unitPaneFont != label->font()) {
-                    m_bUnitPaneMeasured = true;
+                if (m_nUnitPaneText == 0 || m_unitPaneFont != label->font()) {
                     m_unitPaneFont = label->font();
                     m_nUnitPaneText = 0;
                     for (const std::string& widest : WidestUnitStatusTexts())

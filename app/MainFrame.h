@@ -99,9 +99,9 @@ private:
     CCheckListDock* m_pCheckList = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pPanes[2] = {};
-    // The widest text of a unit in the pointer's pane, in the font it was measured in.
+    // The widest text of a unit in the pointer's pane (0 until measured), in the font it was
+    // measured in.
     QFont m_unitPaneFont;
-    bool m_bUnitPaneMeasured = false;
     bool m_bEvenDigits = true; // every digit as wide as the others in that font
     int m_nUnitPaneText = 0;
     QMdiArea* m_pMdiArea = nullptr;
